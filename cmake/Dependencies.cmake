@@ -1,0 +1,56 @@
+# Imported targets for every Debian package the project uses. Modules link the kes:: targets.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(TBB REQUIRED)
+find_package(glm REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(Protobuf REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n data)
+
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8 libpcre2-16)
+
+# Lua 5.1 C modules (static archives); linked before LuaJIT.
+foreach(mod cjson lpeg socket mime)
+  find_library(KES_LUA51_${mod} NAMES liblua5.1-${mod}.a REQUIRED)
+endforeach()
+add_library(kes_lua_modules INTERFACE)
+target_link_libraries(kes_lua_modules INTERFACE
+  ${KES_LUA51_cjson} ${KES_LUA51_lpeg} ${KES_LUA51_socket} ${KES_LUA51_mime} PkgConfig::LUAJIT)
+add_library(kes::lua ALIAS kes_lua_modules)
+
+add_library(kes_asio INTERFACE)
+target_compile_definitions(kes_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(kes_asio INTERFACE Threads::Threads)
+add_library(kes::asio ALIAS kes_asio)
+
+find_path(RECAST_INCLUDE_DIR DetourNavMesh.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(lib Recast Detour DetourTileCache)
+  find_library(KES_${lib}_LIB ${lib} REQUIRED)
+endforeach()
+add_library(kes_recast INTERFACE)
+target_include_directories(kes_recast INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(kes_recast INTERFACE ${KES_Recast_LIB} ${KES_Detour_LIB} ${KES_DetourTileCache_LIB})
+add_library(kes::recast ALIAS kes_recast)
+
+find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
+add_library(kes_stb INTERFACE)
+target_include_directories(kes_stb INTERFACE ${STB_INCLUDE_DIR})
+add_library(kes::stb ALIAS kes_stb)
+
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(kes_httplib INTERFACE)
+target_include_directories(kes_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_compile_definitions(kes_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
+target_link_libraries(kes_httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+add_library(kes::httplib ALIAS kes_httplib)
+
+add_library(kes::lz4 ALIAS PkgConfig::LZ4)
+add_library(kes::pcre2 ALIAS PkgConfig::PCRE2)

@@ -1,0 +1,67 @@
+#include "engine/script/call.h"
+
+#include <string>
+
+#include "engine/script/lua_fwd.h"
+#include "engine/script/script_error.h"
+
+namespace Engine::Script {
+namespace {
+
+constexpr const char* kTraceMark = "\nstack traceback:";
+
+// Message handler: appends the traceback to the error text.
+int MessageHandler(lua_State* L) {
+    const char* msg = lua_tostring(L, 1);
+    if (msg == nullptr) {
+        if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) {
+            msg = lua_tostring(L, -1);
+        } else {
+            msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+        }
+    }
+    luaL_traceback(L, L, msg, 1);
+    return 1;
+}
+
+template <class F>
+int Invoke(lua_State* L, const F& fn) {
+    try {
+        return fn(L);
+    } catch (const ScriptError& e) {
+        lua_pushlstring(L, e.Message().data(), e.Message().size());
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    }  // anything else (a Lua error unwinding through us) keeps propagating
+    return -1;
+}
+
+}  // namespace
+
+void ProtectedCall(lua_State* L, int nargs, int nresults) {
+    int funcIndex = lua_gettop(L) - nargs;
+    lua_pushcfunction(L, MessageHandler);
+    lua_insert(L, funcIndex);
+    int status = lua_pcall(L, nargs, nresults, funcIndex);
+    if (status == 0) {
+        lua_remove(L, funcIndex);
+        return;
+    }
+    size_t len = 0;
+    const char* text = lua_tolstring(L, -1, &len);
+    std::string full = text ? std::string(text, len) : std::string("(error without message)");
+    lua_settop(L, funcIndex - 1);
+    std::string message = full;
+    std::string traceback;
+    if (auto at = full.rfind(kTraceMark); at != std::string::npos) {
+        message = full.substr(0, at);
+        traceback = full.substr(at + 1);
+    }
+    throw ScriptError(std::move(message), std::move(traceback));
+}
+
+int GuardedInvoke(lua_State* L, int (*fn)(lua_State*)) { return Invoke(L, fn); }
+
+int GuardedInvoke(lua_State* L, const std::function<int(lua_State*)>& fn) { return Invoke(L, fn); }
+
+}  // namespace Engine::Script

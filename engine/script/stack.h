@@ -1,0 +1,292 @@
+#pragma once
+// Marshalling between C++ values and the Lua stack. Stack<T> has:
+//   Push(L, v)      pushes v
+//   Is(L, i)        the value at i converts to T (used to choose overloads)
+//   Get(L, i)       converts, throwing ArgError on a mismatch
+// Text pushed to scripts ends at its first NUL; Bytes (byte arrays) cross as whole Lua strings.
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "engine/script/int64.h"
+#include "engine/script/lua_fwd.h"
+#include "engine/script/lua_ref.h"
+
+namespace Engine::Script {
+
+using Bytes = std::vector<uint8_t>;
+
+// A wrong script argument; the binding layer turns it into a script error.
+struct ArgError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void ThrowArgError(lua_State* L, int index, std::string_view expected);
+
+template <class T, class Enable = void>
+struct Stack;
+
+template <>
+struct Stack<bool> {
+    static void Push(lua_State* L, bool v) { lua_pushboolean(L, v); }
+    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TBOOLEAN || lua_isnoneornil(L, i); }
+    static bool Get(lua_State* L, int i) { return lua_toboolean(L, i) != 0; }
+};
+
+template <class T>
+concept SmallInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= 4;
+
+template <SmallInteger T>
+struct Stack<T> {
+    static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
+    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
+    static T Get(lua_State* L, int i) {
+        if (lua_type(L, i) != LUA_TNUMBER) ThrowArgError(L, i, "number");
+        return static_cast<T>(static_cast<int64_t>(lua_tonumber(L, i)));
+    }
+};
+
+template <class T>
+    requires(std::is_integral_v<T> && sizeof(T) == 8)
+struct Stack<T> {
+    static void Push(lua_State* L, T v) {
+        if constexpr (std::is_signed_v<T>) PushInt64(L, v);
+        else PushUInt64(L, v);
+    }
+    static bool Is(lua_State* L, int i) { return IsInt64(L, i); }
+    static T Get(lua_State* L, int i) {
+        if (!IsInt64(L, i)) ThrowArgError(L, i, "integer");
+        if constexpr (std::is_signed_v<T>) return ToInt64(L, i);
+        else return ToUInt64(L, i);
+    }
+};
+
+template <std::floating_point T>
+struct Stack<T> {
+    static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
+    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
+    static T Get(lua_State* L, int i) {
+        if (lua_type(L, i) != LUA_TNUMBER) ThrowArgError(L, i, "number");
+        return static_cast<T>(lua_tonumber(L, i));
+    }
+};
+
+template <class T>
+    requires std::is_enum_v<T>
+struct Stack<T> {
+    using U = std::underlying_type_t<T>;
+    static void Push(lua_State* L, T v) { Stack<U>::Push(L, static_cast<U>(v)); }
+    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
+    static T Get(lua_State* L, int i) { return static_cast<T>(Stack<U>::Get(L, i)); }
+};
+
+inline bool IsText(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+
+template <>
+struct Stack<std::string> {
+    static void Push(lua_State* L, const std::string& v) { lua_pushstring(L, v.c_str()); }
+    static bool Is(lua_State* L, int i) { return IsText(L, i) || lua_isnoneornil(L, i); }
+    static std::string Get(lua_State* L, int i) {
+        if (lua_isnoneornil(L, i)) return {};
+        size_t n = 0;
+        const char* s = lua_type(L, i) == LUA_TNUMBER || IsText(L, i) ? lua_tolstring(L, i, &n) : nullptr;
+        if (s == nullptr) ThrowArgError(L, i, "string");
+        return std::string(s, n);
+    }
+};
+
+// Valid while the Lua value stays on the stack (arguments of the current call).
+template <>
+struct Stack<std::string_view> {
+    static void Push(lua_State* L, std::string_view v) {
+        lua_pushlstring(L, v.data(), v.substr(0, v.find('\0')).size());
+    }
+    static bool Is(lua_State* L, int i) { return Stack<std::string>::Is(L, i); }
+    static std::string_view Get(lua_State* L, int i) {
+        if (lua_isnoneornil(L, i)) return {};
+        if (!IsText(L, i)) ThrowArgError(L, i, "string");
+        size_t n = 0;
+        const char* s = lua_tolstring(L, i, &n);
+        return {s, n};
+    }
+};
+
+template <>
+struct Stack<const char*> {
+    static void Push(lua_State* L, const char* v) {
+        if (v) lua_pushstring(L, v);
+        else lua_pushnil(L);
+    }
+    static bool Is(lua_State* L, int i) { return Stack<std::string>::Is(L, i); }
+    static const char* Get(lua_State* L, int i) {
+        if (lua_isnoneornil(L, i)) return nullptr;
+        if (!IsText(L, i)) ThrowArgError(L, i, "string");
+        return lua_tostring(L, i);
+    }
+};
+
+template <>
+struct Stack<Bytes> {
+    static void Push(lua_State* L, const Bytes& v) {
+        lua_pushlstring(L, reinterpret_cast<const char*>(v.data()), v.size());
+    }
+    static bool Is(lua_State* L, int i) { return IsText(L, i) || lua_isnoneornil(L, i); }
+    static Bytes Get(lua_State* L, int i) {
+        if (lua_isnoneornil(L, i)) return {};
+        if (!IsText(L, i)) ThrowArgError(L, i, "string");
+        size_t n = 0;
+        auto* s = reinterpret_cast<const uint8_t*>(lua_tolstring(L, i, &n));
+        return Bytes(s, s + n);
+    }
+};
+
+template <>
+struct Stack<LuaRef> {
+    static void Push(lua_State* L, const LuaRef& v) { v.Push(L); }
+    static bool Is(lua_State*, int) { return true; }
+    static LuaRef Get(lua_State* L, int i) { return LuaRef::FromStack(L, i); }
+};
+
+template <>
+struct Stack<LuaFunction> {
+    static void Push(lua_State* L, const LuaFunction& v) { v.Push(L); }
+    static bool Is(lua_State* L, int i) { return lua_isfunction(L, i) || lua_isnoneornil(L, i); }
+    static LuaFunction Get(lua_State* L, int i) {
+        if (!Is(L, i)) ThrowArgError(L, i, "function");
+        return LuaFunction::FromStack(L, i);
+    }
+};
+
+template <>
+struct Stack<LuaTable> {
+    static void Push(lua_State* L, const LuaTable& v) { v.Push(L); }
+    static bool Is(lua_State* L, int i) { return lua_istable(L, i) || lua_isnoneornil(L, i); }
+    static LuaTable Get(lua_State* L, int i) {
+        if (!Is(L, i)) ThrowArgError(L, i, "table");
+        return LuaTable::FromStack(L, i);
+    }
+};
+
+template <class T>
+struct Stack<std::optional<T>> {
+    static void Push(lua_State* L, const std::optional<T>& v) {
+        if (v) Stack<T>::Push(L, *v);
+        else lua_pushnil(L);
+    }
+    static bool Is(lua_State* L, int i) { return lua_isnoneornil(L, i) || Stack<T>::Is(L, i); }
+    static std::optional<T> Get(lua_State* L, int i) {
+        if (lua_isnoneornil(L, i)) return std::nullopt;
+        return Stack<T>::Get(L, i);
+    }
+};
+
+// Pushes a C++ callable as a Lua function (defined in function_push.h).
+void PushClosure(lua_State* L, std::function<int(lua_State*)> fn);
+
+template <class T>
+using Bare = std::remove_cvref_t<T>;
+
+template <class T>
+using PushAs = std::conditional_t<std::is_array_v<std::remove_reference_t<T>>, const char*, Bare<T>>;
+
+template <class T>
+void Push(lua_State* L, T&& v) {
+    Stack<PushAs<T>>::Push(L, std::forward<T>(v));
+}
+
+template <class T>
+T Get(lua_State* L, int i) {
+    return Stack<Bare<T>>::Get(L, i);
+}
+
+template <class T>
+struct IsTuple : std::false_type {};
+template <class... T>
+struct IsTuple<std::tuple<T...>> : std::true_type {};
+
+// Pushes a result: std::tuple becomes several results. Returns the count pushed.
+template <class T>
+int PushResult(lua_State* L, T&& v) {
+    if constexpr (IsTuple<Bare<T>>::value) {
+        return std::apply(
+            [L](auto&&... parts) {
+                (Push(L, std::forward<decltype(parts)>(parts)), ...);
+                return static_cast<int>(sizeof...(parts));
+            },
+            std::forward<T>(v));
+    } else {
+        Push(L, std::forward<T>(v));
+        return 1;
+    }
+}
+
+namespace Detail {
+template <class Sig>
+struct Adapter;
+}
+
+template <class R, class... A>
+struct Stack<std::function<R(A...)>> {
+    using Fn = std::function<R(A...)>;
+    static void Push(lua_State* L, const Fn& fn);
+    static bool Is(lua_State* L, int i) { return lua_isfunction(L, i) || lua_isnoneornil(L, i); }
+    static Fn Get(lua_State* L, int i) {
+        if (!Is(L, i)) ThrowArgError(L, i, "function");
+        if (lua_isnoneornil(L, i)) return {};
+        return LuaFunction::FromStack(L, i).ToStdFunction<R(A...)>();
+    }
+};
+
+// ---- calling C++ callables with arguments from the stack
+
+
+// Argument reader: by value and const reference through Stack<T>; a non-const reference to a
+// class reads a non-null pointer (Stack<T*>).
+template <class T>
+struct Arg {
+    static bool Is(lua_State* L, int i) { return Stack<Bare<T>>::Is(L, i); }
+    static decltype(auto) Get(lua_State* L, int i) { return Stack<Bare<T>>::Get(L, i); }
+};
+
+template <class T>
+    requires(std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>)
+struct Arg<T> {
+    using P = std::remove_reference_t<T>*;
+    static bool Is(lua_State* L, int i) { return !lua_isnoneornil(L, i) && Stack<P>::Is(L, i); }
+    static T Get(lua_State* L, int i) {
+        P p = Stack<P>::Get(L, i);
+        if (p == nullptr) ThrowArgError(L, i, "object");
+        return *p;
+    }
+};
+
+template <class... A>
+bool AcceptsArgs(lua_State* L, int first) {
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        return (Arg<A>::Is(L, first + static_cast<int>(I)) && ...);
+    }(std::index_sequence_for<A...>{});
+}
+
+// Calls f with arguments read from `first` on; pushes the result. Returns the result count.
+template <class R, class... A, class F>
+int CallWithArgs(lua_State* L, int first, F&& f) {
+    return [&]<size_t... I>(std::index_sequence<I...>) -> int {
+        if constexpr (std::is_void_v<R>) {
+            std::invoke(f, Arg<A>::Get(L, first + static_cast<int>(I))...);
+            return 0;
+        } else {
+            return PushResult(L, std::invoke(f, Arg<A>::Get(L, first + static_cast<int>(I))...));
+        }
+    }(std::index_sequence_for<A...>{});
+}
+
+}  // namespace Engine::Script
+
+#include "engine/script/lua_ref_impl.h"

@@ -1,0 +1,238 @@
+#include "kestrune/network/async/pipe.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <asio/async_result.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include "kestrune/network/async/errors.h"
+
+namespace Kestrune::Network::Async {
+
+std::shared_ptr<Pipe> Pipe::Create(PipeOptions options) { return std::make_shared<Pipe>(options); }
+
+Pipe::Pipe(PipeOptions options) : options_(options) {}
+
+std::span<std::uint8_t> Pipe::GetMemory(std::size_t sizeHint) {
+    std::size_t need = std::max<std::size_t>(sizeHint, 1);
+    std::lock_guard lock(mutex_);
+    if (!segments_.empty()) {
+        auto& tail = segments_.back();
+        if (tail.memory.size() - tail.end >= need) return tail.memory.span().subspan(tail.end);
+    }
+    Segment segment;
+    segment.memory = ByteArrayPool::Shared().Rent(std::max(options_.minimumSegmentSize, need));
+    segments_.push_back(std::move(segment));
+    return segments_.back().memory.span();
+}
+
+void Pipe::Advance(std::size_t count) {
+    std::lock_guard lock(mutex_);
+    if (count == 0) return;
+    if (segments_.empty() || segments_.back().memory.size() - segments_.back().end < count)
+        throw std::out_of_range("Pipe::Advance past the memory handed out");
+    segments_.back().end += count;
+    unflushed_ += count;
+}
+
+Completion<ReadWake> Pipe::TakeReaderIfReadyLocked() {
+    if (pendingRead_ && (readCancel_ || writerCompleted_ || readable_ > examined_)) return std::move(pendingRead_);
+    return {};
+}
+
+asio::awaitable<FlushResult> Pipe::FlushAsync() {
+    Completion<ReadWake> reader;
+    {
+        std::lock_guard lock(mutex_);
+        readable_ += std::exchange(unflushed_, 0);
+        reader = TakeReaderIfReadyLocked();
+    }
+    if (reader) reader(ReadWake{});
+    {
+        std::lock_guard lock(mutex_);
+        if (flushCancel_) {
+            flushCancel_ = false;
+            co_return FlushResult{true, readerCompleted_};
+        }
+        if (readerCompleted_) co_return FlushResult{false, true};
+        if (readable_ < options_.pauseWriterThreshold) co_return FlushResult{};
+    }
+    co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(FlushResult)>(
+        [this](auto handler) {
+            std::unique_lock lock(mutex_);
+            Completion<FlushResult> completion(std::move(handler));
+            FlushResult now;
+            if (flushCancel_) {
+                flushCancel_ = false;
+                now = {true, readerCompleted_};
+            } else if (readerCompleted_) {
+                now = {false, true};
+            } else if (readable_ >= options_.pauseWriterThreshold) {
+                pendingFlushes_.push_back(std::move(completion));
+                return;
+            }
+            lock.unlock();
+            completion(now);
+        },
+        asio::use_awaitable);
+}
+
+void Pipe::CancelPendingFlush() {
+    std::vector<Completion<FlushResult>> flushes;
+    bool completed;
+    {
+        std::lock_guard lock(mutex_);
+        completed = readerCompleted_;
+        if (pendingFlushes_.empty()) {
+            flushCancel_ = true;
+            return;
+        }
+        flushes.swap(pendingFlushes_);
+    }
+    for (auto& flush : flushes) flush(FlushResult{true, completed});
+}
+
+void Pipe::CompleteWriter(std::exception_ptr error) {
+    Completion<ReadWake> reader;
+    {
+        std::lock_guard lock(mutex_);
+        if (writerCompleted_) return;
+        readable_ += std::exchange(unflushed_, 0);
+        writerCompleted_ = true;
+        writerError_ = std::move(error);
+        reader = TakeReaderIfReadyLocked();
+    }
+    if (reader) reader(ReadWake{});
+}
+
+bool Pipe::TryReadLocked(ReadResult& result) {
+    bool cancel = readCancel_;
+    if (!cancel && writerError_) std::rethrow_exception(writerError_);
+    if (!cancel && !writerCompleted_ && readable_ <= examined_) return false;
+    readCancel_ = false;
+    spans_.clear();
+    std::size_t left = readable_;
+    for (auto& segment : segments_) {
+        if (left == 0) break;
+        std::size_t n = std::min(segment.end - segment.start, left);
+        spans_.emplace_back(segment.memory.data() + segment.start, n);
+        left -= n;
+    }
+    result.Buffer = ByteSequence(spans_.data(), spans_.size());
+    result.IsCanceled = cancel;
+    result.IsCompleted = writerCompleted_ && !cancel;
+    return true;
+}
+
+bool Pipe::TryRead(ReadResult& result) {
+    std::lock_guard lock(mutex_);
+    return TryReadLocked(result);
+}
+
+asio::awaitable<ReadResult> Pipe::ReadAsync(CancellationToken token) {
+    token.ThrowIfCancellationRequested();
+    ReadResult result;
+    if (TryRead(result)) co_return result;
+    for (;;) {
+        std::uint64_t sequence;
+        {
+            std::lock_guard lock(mutex_);
+            sequence = ++readSequence_;
+        }
+        CancellationRegistration registration;
+        if (token.CanBeCanceled()) {
+            std::weak_ptr<Pipe> weak = weak_from_this();
+            registration = token.Register([weak, sequence] {
+                if (auto pipe = weak.lock()) pipe->FailPendingRead(sequence);
+            });
+        }
+        auto wake = co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(ReadWake)>(
+            [this, sequence](auto handler) {
+                std::unique_lock lock(mutex_);
+                Completion<ReadWake> completion(std::move(handler));
+                if (failedReadSequence_ == sequence) {
+                    lock.unlock();
+                    completion(ReadWake{std::make_exception_ptr(OperationCanceledError())});
+                    return;
+                }
+                if (readCancel_ || writerCompleted_ || readable_ > examined_) {
+                    lock.unlock();
+                    completion(ReadWake{});
+                    return;
+                }
+                pendingRead_ = std::move(completion);
+                pendingReadSequence_ = sequence;
+            },
+            asio::use_awaitable);
+        registration.Dispose();
+        if (wake.error) std::rethrow_exception(wake.error);
+        if (TryRead(result)) co_return result;
+    }
+}
+
+void Pipe::FailPendingRead(std::uint64_t sequence) {
+    Completion<ReadWake> reader;
+    {
+        std::lock_guard lock(mutex_);
+        failedReadSequence_ = sequence;
+        if (pendingRead_ && pendingReadSequence_ == sequence) reader = std::move(pendingRead_);
+    }
+    if (reader) reader(ReadWake{std::make_exception_ptr(OperationCanceledError())});
+}
+
+void Pipe::AdvanceTo(std::size_t consumed, std::size_t examined) {
+    std::vector<Completion<FlushResult>> flushes;
+    {
+        std::lock_guard lock(mutex_);
+        if (consumed > readable_ || examined > readable_) throw std::out_of_range("Pipe::AdvanceTo past the read buffer");
+        std::size_t left = consumed;
+        readable_ -= consumed;
+        examined_ = examined > consumed ? examined - consumed : 0;
+        while (!segments_.empty()) {
+            auto& front = segments_.front();
+            std::size_t n = std::min(front.end - front.start, left);
+            front.start += n;
+            left -= n;
+            if (front.start == front.end && segments_.size() > 1) {
+                segments_.pop_front();
+                continue;
+            }
+            break;
+        }
+        if (!pendingFlushes_.empty() && readable_ < options_.resumeWriterThreshold) flushes.swap(pendingFlushes_);
+    }
+    for (auto& flush : flushes) flush(FlushResult{});
+}
+
+void Pipe::CancelPendingRead() {
+    Completion<ReadWake> reader;
+    {
+        std::lock_guard lock(mutex_);
+        readCancel_ = true;
+        reader = TakeReaderIfReadyLocked();
+    }
+    if (reader) reader(ReadWake{});
+}
+
+void Pipe::CompleteReader(std::exception_ptr) {
+    std::vector<Completion<FlushResult>> flushes;
+    {
+        std::lock_guard lock(mutex_);
+        readerCompleted_ = true;
+        flushes.swap(pendingFlushes_);
+    }
+    for (auto& flush : flushes) flush(FlushResult{false, true});
+}
+
+bool Pipe::FlushWouldWait() const {
+    std::lock_guard lock(mutex_);
+    return !flushCancel_ && !readerCompleted_ && readable_ + unflushed_ >= options_.pauseWriterThreshold;
+}
+
+std::size_t Pipe::UnconsumedBytes() const {
+    std::lock_guard lock(mutex_);
+    return readable_;
+}
+
+}  // namespace Kestrune::Network::Async

@@ -1,0 +1,138 @@
+#pragma once
+// A byte pipe for one writer and one reader on any threads. The writer fills pooled segments and
+// flushes them to the reader; a flush waits (back-pressure) while the reader has at least
+// `pauseWriterThreshold` unconsumed bytes, until fewer than `resumeWriterThreshold` remain.
+// The reader sees flushed bytes as a multi-segment sequence and reports how much it consumed and
+// examined; a read waits for bytes beyond what was examined.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+
+#include "kestrune/network/async/buffer_writer.h"
+#include "kestrune/network/async/byte_array_pool.h"
+#include "kestrune/network/async/byte_sequence.h"
+#include "kestrune/network/async/cancellation.h"
+#include "kestrune/network/async/completion.h"
+
+namespace Kestrune::Network::Async {
+
+struct PipeOptions {
+    std::size_t pauseWriterThreshold = 64 * 1024;
+    std::size_t resumeWriterThreshold = 32 * 1024;
+    std::size_t minimumSegmentSize = 4096;
+};
+
+struct ReadResult {
+    ByteSequence Buffer;
+    bool IsCanceled = false;
+    bool IsCompleted = false;
+};
+
+struct FlushResult {
+    bool IsCanceled = false;
+    bool IsCompleted = false;
+};
+
+// Why a waiting read woke; `error` set when its token cancelled it.
+struct ReadWake {
+    std::exception_ptr error;
+};
+
+class Pipe : public std::enable_shared_from_this<Pipe> {
+public:
+    static std::shared_ptr<Pipe> Create(PipeOptions options = {});
+    explicit Pipe(PipeOptions options);
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    // Writer side.
+    std::span<std::uint8_t> GetMemory(std::size_t sizeHint = 0);
+    void Advance(std::size_t count);
+    asio::awaitable<FlushResult> FlushAsync();
+    void CancelPendingFlush();
+    void CompleteWriter(std::exception_ptr error = nullptr);
+    // True when a flush now would wait for the reader (back-pressure).
+    bool FlushWouldWait() const;
+
+    // Reader side. A read of a pipe whose writer completed with an error throws that error.
+    // A token cancellation throws OperationCanceledError; CancelPendingRead yields IsCanceled.
+    asio::awaitable<ReadResult> ReadAsync(CancellationToken token = {});
+    bool TryRead(ReadResult& result);
+    // Byte counts from the start of the last read's buffer.
+    void AdvanceTo(std::size_t consumed, std::size_t examined);
+    void CancelPendingRead();
+    void CompleteReader(std::exception_ptr error = nullptr);
+
+    std::size_t UnconsumedBytes() const;
+
+private:
+    struct Segment {
+        PooledArray memory;
+        std::size_t start = 0;
+        std::size_t end = 0;
+    };
+
+    bool TryReadLocked(ReadResult& result);
+    void FailPendingRead(std::uint64_t sequence);
+    Completion<ReadWake> TakeReaderIfReadyLocked();
+
+    const PipeOptions options_;
+    mutable std::mutex mutex_;
+    std::deque<Segment> segments_;
+    std::vector<ByteSpan> spans_;  // the reader's view of the last read
+    std::size_t readable_ = 0;     // flushed, not consumed
+    std::size_t unflushed_ = 0;
+    std::size_t examined_ = 0;     // of readable_, from the front
+    bool readCancel_ = false;
+    bool flushCancel_ = false;
+    bool writerCompleted_ = false;
+    bool readerCompleted_ = false;
+    std::exception_ptr writerError_;
+    std::uint64_t readSequence_ = 0;
+    std::uint64_t failedReadSequence_ = 0;
+    std::uint64_t pendingReadSequence_ = 0;
+    Completion<ReadWake> pendingRead_;
+    std::vector<Completion<FlushResult>> pendingFlushes_;
+};
+
+// The reading end of a pipe.
+class PipeReader {
+public:
+    PipeReader() = default;
+    explicit PipeReader(std::shared_ptr<Pipe> pipe) : pipe_(std::move(pipe)) {}
+    asio::awaitable<ReadResult> ReadAsync(CancellationToken token = {}) const { return pipe_->ReadAsync(std::move(token)); }
+    bool TryRead(ReadResult& result) const { return pipe_->TryRead(result); }
+    void AdvanceTo(std::size_t consumed) const { pipe_->AdvanceTo(consumed, consumed); }
+    void AdvanceTo(std::size_t consumed, std::size_t examined) const { pipe_->AdvanceTo(consumed, examined); }
+    void CancelPendingRead() const { pipe_->CancelPendingRead(); }
+    void Complete(std::exception_ptr error = nullptr) const { pipe_->CompleteReader(std::move(error)); }
+    explicit operator bool() const noexcept { return pipe_ != nullptr; }
+
+private:
+    std::shared_ptr<Pipe> pipe_;
+};
+
+// The writing end of a pipe.
+class PipeWriter final : public IBufferWriter {
+public:
+    PipeWriter() = default;
+    explicit PipeWriter(std::shared_ptr<Pipe> pipe) : pipe_(std::move(pipe)) {}
+    std::span<std::uint8_t> GetSpan(std::size_t sizeHint = 0) override { return pipe_->GetMemory(sizeHint); }
+    void Advance(std::size_t count) override { pipe_->Advance(count); }
+    asio::awaitable<FlushResult> FlushAsync() const { return pipe_->FlushAsync(); }
+    void CancelPendingFlush() const { pipe_->CancelPendingFlush(); }
+    bool FlushWouldWait() const { return pipe_->FlushWouldWait(); }
+    void Complete(std::exception_ptr error = nullptr) const { pipe_->CompleteWriter(std::move(error)); }
+    explicit operator bool() const noexcept { return pipe_ != nullptr; }
+
+private:
+    std::shared_ptr<Pipe> pipe_;
+};
+
+}  // namespace Kestrune::Network::Async

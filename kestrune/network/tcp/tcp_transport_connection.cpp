@@ -1,0 +1,204 @@
+#include "kestrune/network/tcp/tcp_transport_connection.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/dispatch.hpp>
+#include <asio/post.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+
+#include "kestrune/network/tcp/socket_errors.h"
+
+namespace Kestrune::Foundation::Tcp::Connections::Client {
+
+using Foundation::Connections::Abstractions::ConnectionAbortedException;
+using Foundation::Connections::Abstractions::ConnectionResetException;
+
+namespace {
+std::string EndpointText(const asio::ip::tcp::endpoint& endpoint) {
+    std::ostringstream text;
+    text << endpoint;
+    return text.str();
+}
+
+std::string MessageOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+}  // namespace
+
+TcpTransportConnection::TcpTransportConnection(asio::ip::tcp::socket socket, std::shared_ptr<Internal::ITcpSocketTrace> trace,
+                                               const Network::Async::PipeOptions& first,
+                                               const Network::Async::PipeOptions& second)
+    : socket_(std::move(socket)), trace_(std::move(trace)) {
+    if (!socket_.is_open()) throw std::invalid_argument("socket");
+    if (!trace_) trace_ = std::make_shared<Internal::TcpSocketTrace>(Internal::TcpSocketTrace::DefaultLogHandler());
+    std::error_code ignored;
+    LocalEndPoint = socket_.local_endpoint(ignored);
+    RemoteEndPoint = socket_.remote_endpoint(ignored);
+    auto [application, transport] = DuplexPipe::CreateConnectionPipePair(first, second);
+    application_ = std::move(application);
+    transport_ = std::move(transport);
+    ConnectionClosed = connectionClosedCts_.Token();
+}
+
+void TcpTransportConnection::Start() {
+    auto self = shared_from_this();
+    asio::co_spawn(socket_.get_executor(), [self]() { return self->StartAsyncCore(); }, asio::detached);
+}
+
+asio::awaitable<void> TcpTransportConnection::StartAsyncCore() {
+    auto self = shared_from_this();
+    try {
+        auto executor = socket_.get_executor();
+        auto ended = [self](std::exception_ptr) {
+            self->anyLoopEnded_.Set();
+            if (--self->loopsRunning_ == 0) self->closed_.Set();
+        };
+        asio::co_spawn(executor, [self] { return self->StartSendAsync(); }, ended);
+        asio::co_spawn(executor, [self] { return self->StartReceiveAsync(); }, ended);
+        co_await anyLoopEnded_.WaitAsync();
+        asio::post(executor, [self] {
+            try {
+                self->connectionClosedCts_.Cancel();
+            } catch (const std::exception& e) {
+                self->trace_->LogError("TcpTransportConnection", fmt::format("Unexpected exception in {0}.{1}.\n{2}",
+                                                                             "TcpTransportConnection",
+                                                                             "CancelConnectionClosedToken", e.what()));
+            }
+        });
+    } catch (const std::exception& e) {
+        trace_->LogError("TcpTransportConnection",
+                         fmt::format("Unexpected exception in {0}.{1}.\n{2}", "TcpTransportConnection", "StartAsyncCore", e.what()));
+    }
+}
+
+asio::awaitable<void> TcpTransportConnection::StartReceiveAsync() {
+    std::exception_ptr error;
+    try {
+        co_await RunReceiveLoopAsync();
+    } catch (const std::system_error& e) {
+        if (Internal::IsConnectionResetError(e.code())) {
+            error = std::make_exception_ptr(ConnectionResetException(e.what(), std::current_exception()));
+            if (!isSocketDisposed_) trace_->ConnectionReset(Id(), EndpointText(RemoteEndPoint));
+        } else if (Internal::IsConnectionAbortError(e.code())) {
+            error = std::current_exception();
+            if (!isSocketDisposed_) trace_->ConnectionError(Id(), error);
+        } else {
+            error = std::current_exception();
+            trace_->ConnectionError(Id(), error);
+        }
+    } catch (...) {
+        error = std::current_exception();
+        trace_->ConnectionError(Id(), error);
+    }
+    std::exception_ptr reason;
+    {
+        std::lock_guard lock(shutdownLock_);
+        reason = shutdownReason_;
+    }
+    application_.Output.Complete(reason ? reason : error);
+}
+
+asio::awaitable<void> TcpTransportConnection::RunReceiveLoopAsync() {
+    auto& output = application_.Output;
+    for (;;) {
+        auto memory = output.GetSpan(1024);
+        std::error_code ec;
+        std::size_t received =
+            co_await socket_.async_read_some(asio::buffer(memory.data(), memory.size()), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec == asio::error::eof || (!ec && received == 0)) {
+            trace_->ConnectionReadFin(Id());
+            break;
+        }
+        if (ec) throw std::system_error(ec);
+        trace_->ConnectionRead(Id(), received);
+        output.Advance(received);
+        bool paused = output.FlushWouldWait();
+        if (paused) trace_->ConnectionPause(Id());
+        auto result = co_await output.FlushAsync();
+        if (paused) trace_->ConnectionResume(Id());
+        if (result.IsCompleted || result.IsCanceled) break;
+    }
+}
+
+asio::awaitable<void> TcpTransportConnection::StartSendAsync() {
+    std::exception_ptr shutdownReason;
+    std::exception_ptr unexpected;
+    try {
+        co_await RunSendLoopAsync();
+    } catch (const std::system_error& e) {
+        if (Internal::IsConnectionResetError(e.code())) {
+            shutdownReason = std::make_exception_ptr(ConnectionResetException(e.what(), std::current_exception()));
+            trace_->ConnectionReset(Id(), EndpointText(RemoteEndPoint));
+        } else if (Internal::IsConnectionAbortError(e.code())) {
+            shutdownReason = std::current_exception();
+        } else {
+            shutdownReason = unexpected = std::current_exception();
+            trace_->ConnectionError(Id(), unexpected);
+        }
+    } catch (...) {
+        shutdownReason = unexpected = std::current_exception();
+        trace_->ConnectionError(Id(), unexpected);
+    }
+    Shutdown(shutdownReason);
+    application_.Input.Complete(unexpected);
+    application_.Output.CancelPendingFlush();
+}
+
+asio::awaitable<void> TcpTransportConnection::RunSendLoopAsync() {
+    auto& input = application_.Input;
+    for (;;) {
+        auto result = co_await input.ReadAsync();
+        if (result.IsCanceled) break;
+        auto& buffer = result.Buffer;
+        if (!buffer.Empty()) {
+            if (isSocketDisposed_) throw std::system_error(asio::error::bad_descriptor);
+            bufferList_.clear();
+            buffer.ForEachSegment([&](Network::Async::ByteSpan span) { bufferList_.emplace_back(span.data(), span.size()); });
+            // async_write sends every byte, resuming after partial sends.
+            std::size_t sent = co_await asio::async_write(socket_, bufferList_, asio::use_awaitable);
+            trace_->ConnectionWrite(Id(), sent);
+        }
+        input.AdvanceTo(buffer.Length());
+        if (result.IsCompleted) break;
+    }
+}
+
+void TcpTransportConnection::Shutdown(std::exception_ptr reason) {
+    {
+        std::lock_guard lock(shutdownLock_);
+        if (isSocketDisposed_) return;
+        isSocketDisposed_ = true;
+        if (!reason) reason = std::make_exception_ptr(ConnectionAbortedException("Shutdown gracefully.", false));
+        shutdownReason_ = reason;
+    }
+    trace_->ConnectionWriteFin(Id(), MessageOf(reason));
+    auto self = shared_from_this();
+    asio::dispatch(socket_.get_executor(), [self] {
+        std::error_code ignored;
+        self->socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        self->socket_.close(ignored);
+    });
+}
+
+void TcpTransportConnection::Abort(const ConnectionAbortedException& abortReason) {
+    Shutdown(std::make_exception_ptr(abortReason));
+    application_.Input.CancelPendingRead();
+}
+
+void TcpTransportConnection::Dispose() {
+    connectionClosedCts_.Dispose();
+    connectionClosingCts_.Dispose();
+}
+
+}  // namespace Kestrune::Foundation::Tcp::Connections::Client

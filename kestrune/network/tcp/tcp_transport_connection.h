@@ -1,0 +1,60 @@
+#pragma once
+// One connected TCP socket as a pair of byte pipes. The send loop drains the outgoing pipe into
+// the socket (every byte); the receive loop fills the incoming pipe, pausing while the reader is
+// behind. The first shutdown wins: it stores its reason, sends FIN and closes the socket.
+// Socket operations run on the socket's executor, which must be a strand.
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include "kestrune/network/async/async_event.h"
+#include "kestrune/network/tcp/tcp_socket_trace.h"
+#include "kestrune/network/tcp/transport_connection.h"
+
+namespace Kestrune::Foundation::Tcp::Connections::Client {
+
+class TcpTransportConnection final : public Internal::TransportConnection,
+                                     public std::enable_shared_from_this<TcpTransportConnection> {
+public:
+    static constexpr const char* FullName = "Kestrune.Foundation.Tcp.Connections.Client.TcpTransportConnection";
+    using Internal::TransportConnection::Abort;
+
+    // `first` governs the outgoing pipe, `second` the incoming one. A null trace is replaced by a
+    // TcpSocketTrace over the default log handler.
+    TcpTransportConnection(asio::ip::tcp::socket socket, std::shared_ptr<Internal::ITcpSocketTrace> trace,
+                           const Network::Async::PipeOptions& first = {}, const Network::Async::PipeOptions& second = {});
+
+    // Starts both loops on the socket's executor and returns at once.
+    void Start();
+    // Completes when both loops have ended.
+    asio::awaitable<void> WaitClosedAsync() { return closed_.WaitAsync(); }
+
+    void Abort(const Foundation::Connections::Abstractions::ConnectionAbortedException& abortReason) override;
+    void Dispose();
+
+private:
+    asio::awaitable<void> StartAsyncCore();
+    asio::awaitable<void> StartReceiveAsync();
+    asio::awaitable<void> RunReceiveLoopAsync();
+    asio::awaitable<void> StartSendAsync();
+    asio::awaitable<void> RunSendLoopAsync();
+    void Shutdown(std::exception_ptr reason);
+
+    asio::ip::tcp::socket socket_;
+    std::shared_ptr<Internal::ITcpSocketTrace> trace_;
+    std::vector<asio::const_buffer> bufferList_;
+    std::mutex shutdownLock_;
+    std::atomic<bool> isSocketDisposed_{false};
+    std::exception_ptr shutdownReason_;
+    Network::Async::CancellationSource connectionClosedCts_;
+    Network::Async::AsyncEvent anyLoopEnded_;
+    Network::Async::AsyncEvent closed_;
+    std::atomic<int> loopsRunning_{2};
+};
+
+}  // namespace Kestrune::Foundation::Tcp::Connections::Client

@@ -1,0 +1,495 @@
+#include "kestrune/network/tidewire/tidewire_connection.h"
+
+#include <fmt/format.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include "kestrune/network/async/errors.h"
+#include "kestrune/network/tidewire/command_factory.h"
+#include "kestrune/network/tidewire/connection_state.h"
+#include "kestrune/network/tidewire/message_framing.h"
+
+namespace Tidewire::Client {
+
+using Kestrune::Foundation::Connections::Abstractions::ConnectionAbortedException;
+using Kestrune::Network::InvalidDataError;
+using Kestrune::Network::InvalidOperationError;
+using Kestrune::Network::ObjectDisposedError;
+using Kestrune::Network::Async::ByteSequence;
+using Kestrune::Network::Async::CancellationSource;
+using Kestrune::Network::Async::CancellationToken;
+using Kestrune::Network::Async::SemaphoreReleaser;
+using Protocol::CommandCode;
+using Protocol::CommandFactory;
+using Protocol::EFrameType;
+using Protocol::TdwCommand;
+using Protocol::TdwMessage;
+using Protocol::TdwProtocol;
+
+namespace {
+
+const char* StateName(TidewireConnectionState state) {
+    switch (state) {
+        case TidewireConnectionState::Disconnected: return "Disconnected";
+        case TidewireConnectionState::Connected: return "Connected";
+        case TidewireConnectionState::Connecting: return "Connecting";
+    }
+    return "Unknown";
+}
+
+// Incoming pipe thresholds sit above the largest accepted frame, so a partial frame never holds
+// the writer paused.
+Kestrune::Network::Async::PipeOptions IncomingPipeOptions() {
+    Kestrune::Network::Async::PipeOptions options;
+    options.resumeWriterThreshold = 2 * static_cast<std::size_t>(TidewireConnection::MaximumMessageSize);
+    options.pauseWriterThreshold = 4 * static_cast<std::size_t>(TidewireConnection::MaximumMessageSize);
+    return options;
+}
+
+// Throws when the frame at the start of `buffer` announces a payload above the maximum.
+void CheckFrameSize(const ByteSequence& buffer, EFrameType header) {
+    std::size_t at = 1;
+    switch (header) {
+        case EFrameType::CommandOne: at = 2; break;
+        case EFrameType::CommandTwo: at = 4; break;
+        case EFrameType::MessageTwo: at = 3; break;
+        default: break;
+    }
+    if (buffer.Length() <= at) return;
+    std::uint32_t length;
+    std::size_t prefix;
+    if (!Internal::MessageFraming::TryReadLength(buffer.Slice(at), length, prefix)) return;
+    if (length > TidewireConnection::MaximumMessageSize)
+        throw InvalidDataError(fmt::format("The message size of {0} bytes exceeds the maximum message size of {1} bytes.", length,
+                                           TidewireConnection::MaximumMessageSize));
+}
+
+bool IsAbortedException(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ConnectionAbortedException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<TidewireConnection> TidewireConnection::Create(asio::ip::tcp::endpoint endPoint, asio::any_io_executor context,
+                                                               asio::any_io_executor pool) {
+    return std::make_shared<TidewireConnection>(endPoint, std::move(context), std::move(pool));
+}
+
+TidewireConnection::TidewireConnection(asio::ip::tcp::endpoint endPoint, asio::any_io_executor context, asio::any_io_executor pool)
+    : endPoint_(endPoint),
+      context_(std::move(context)),
+      pool_(std::move(pool)),
+      connectionFactory_(pool_, {endPoint, true}, IncomingPipeOptions()),
+      stopCts_(std::make_shared<CancellationSource>()) {
+    if (!context_ || !pool_) throw std::invalid_argument("executor");
+}
+
+TidewireConnection::~TidewireConnection() = default;
+
+TidewireConnection::LinkedToken TidewireConnection::CreateLinkedToken(const CancellationToken& first, const CancellationToken& second) {
+    LinkedToken linked;
+    if (first.CanBeCanceled() && second.CanBeCanceled()) {
+        linked.source.emplace(CancellationSource::CreateLinked(first, second));
+        linked.token = linked.source->Token();
+    } else if (first.CanBeCanceled()) {
+        linked.token = first;
+    } else {
+        linked.token = second;
+    }
+    return linked;
+}
+
+void TidewireConnection::CheckDisposed() const {
+    if (disposeRequested_.load()) throw ObjectDisposedError(FullName);
+}
+
+void TidewireConnection::ChangeState(TidewireConnectionState expected, TidewireConnectionState next) {
+    auto actual = overallState_.load();
+    if (actual != expected)
+        throw InvalidOperationError(fmt::format(
+            "The HubConnection failed to transition from the '{0}' state to the '{1}' state because it was actually in the '{2}' state.",
+            StateName(expected), StateName(next), StateName(actual)));
+    overallState_.store(next);
+}
+
+std::shared_ptr<CancellationSource> TidewireConnection::StopCts() {
+    std::lock_guard lock(stopMutex_);
+    return stopCts_;
+}
+
+void TidewireConnection::RenewStopCts() {
+    auto fresh = std::make_shared<CancellationSource>();
+    std::lock_guard lock(stopMutex_);
+    stopCts_ = std::move(fresh);
+}
+
+// ---- start --------------------------------------------------------------------------------
+
+asio::awaitable<void> TidewireConnection::StartAsync(Common::TracePtr trace, CancellationToken token) {
+    CheckDisposed();
+    auto self = shared_from_this();
+    co_await asio::co_spawn(context_, self->StartAsyncInner(std::move(trace), std::move(token)), asio::use_awaitable);
+}
+
+asio::awaitable<void> TidewireConnection::StartAsyncInner(Common::TracePtr trace, CancellationToken token) {
+    co_await stateLock_.WaitAsync();
+    SemaphoreReleaser release(stateLock_);
+    std::exception_ptr failure;
+    try {
+        if (overallState_.load() != TidewireConnectionState::Disconnected)
+            throw InvalidOperationError(fmt::format("The {0} cannot be started if it is not in the Disconnected state.", FullName));
+        overallState_.store(TidewireConnectionState::Connecting);
+        auto stop = StopCts();
+        if (stop->IsCancellationRequested())
+            throw InvalidOperationError(fmt::format("The {0} cannot be started while StopAsync is running.", FullName));
+        auto linked = CreateLinkedToken(token, stop->Token());
+        co_await StartAsyncCore(std::move(trace), linked.token);
+        ChangeState(TidewireConnectionState::Connecting, TidewireConnectionState::Connected);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (overallState_.load() == TidewireConnectionState::Connecting) {
+            overallState_.store(TidewireConnectionState::Disconnected);
+            RenewStopCts();
+        }
+        std::rethrow_exception(failure);
+    }
+}
+
+asio::awaitable<void> TidewireConnection::StartAsyncCore(Common::TracePtr trace, CancellationToken token) {
+    token.ThrowIfCancellationRequested();
+    CheckDisposed();
+    auto connection = co_await connectionFactory_.ConnectAsync(endPoint_, std::move(trace), token);
+    auto state = std::make_shared<ConnectionState>(connection, *this);
+    co_await connectionLock_.WaitAsync();
+    SemaphoreReleaser startLock(connectionLock_);
+    std::exception_ptr failure;
+    try {
+        co_await GreetingAsync(state, token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        connectionFactory_.DisposeAsync(connection);
+        std::rethrow_exception(failure);
+    }
+    currentState_ = state;
+    auto self = shared_from_this();
+    asio::co_spawn(context_, self->StartReceiveLoopAsync(state), asio::detached);
+}
+
+asio::awaitable<void> TidewireConnection::GreetingAsync(std::shared_ptr<ConnectionState> state, CancellationToken token) {
+    auto& transport = state->Connection->Transport();
+    kesProtocol_.WriteGreeting(transport.Output);
+    auto flushed = co_await transport.Output.FlushAsync();
+    if (flushed.IsCompleted) throw InvalidOperationError("The server disconnected before the greeting was completed.");
+
+    auto input = transport.Input;
+    CancellationSource greetingCts;
+    greetingCts.CancelAfter(HandshakeTimeout(), pool_);
+    auto linked = CreateLinkedToken(token, greetingCts.Token());
+    for (;;) {
+        auto result = co_await input.ReadAsync(linked.token);
+        const auto& buffer = result.Buffer;
+        std::size_t consumed = 0;
+        std::size_t examined = buffer.Length();
+        bool ready = false;
+        std::exception_ptr failure;
+        try {
+            EFrameType header;
+            if (!buffer.Empty() && TdwProtocol::TryPeekHeader(buffer, header) &&
+                (header == EFrameType::CommandOne || header == EFrameType::CommandTwo)) {
+                ByteSequence rest = buffer;
+                TdwCommand command;
+                if (TdwProtocol::TryParseCommand(rest, command)) {
+                    consumed = examined = buffer.Length() - rest.Length();
+                    if (command.code != static_cast<std::uint8_t>(CommandCode::Ready))
+                        throw InvalidOperationError(
+                            fmt::format("Unable to complete greeting with the server due to an error: Code={0}", command.code));
+                    ready = true;
+                }
+            }
+            if (!ready && result.IsCompleted)
+                throw InvalidOperationError("The server disconnected before sending a handshake response.");
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        input.AdvanceTo(consumed, examined);
+        if (failure) std::rethrow_exception(failure);
+        if (ready) break;
+    }
+}
+
+// ---- receive loop and dispatch ------------------------------------------------------------
+
+asio::awaitable<void> TidewireConnection::StartReceiveLoopAsync(std::shared_ptr<ConnectionState> state) {
+    auto self = shared_from_this();
+    auto timer = Internal::TimerAwaitable::Create(pool_, TickRate(), TickRate());
+    auto timerEnded = std::make_shared<Kestrune::Network::Async::AsyncEvent>();
+    asio::co_spawn(pool_, state->StartTimerLoopAsync(timer), [timerEnded](std::exception_ptr) { timerEnded->Set(); });
+    auto input = state->Connection->Transport().Input;
+
+    std::exception_ptr failure;
+    try {
+        for (;;) {
+            auto result = co_await input.ReadAsync();
+            if (result.IsCanceled) break;
+            const ByteSequence buffer = result.Buffer;
+            ByteSequence rest = buffer;
+            bool isError = false;
+            bool waitNext = false;
+            bool end = false;
+            std::exception_ptr passFailure;
+            try {
+                while (!rest.Empty() && !isError && !waitNext) {
+                    EFrameType header;
+                    TdwProtocol::TryPeekHeader(rest, header);
+                    if (header == EFrameType::Error) {
+                        isError = true;
+                        break;
+                    }
+                    CheckFrameSize(rest, header);
+                    if (header == EFrameType::MessageOne || header == EFrameType::MessageTwo) {
+                        state->ResetTimeout();
+                        TdwMessage message;
+                        ByteSequence next = rest;
+                        if (!TdwProtocol::TryParseMessage(next, message)) {
+                            waitNext = true;
+                            break;
+                        }
+                        rest = next;
+                        co_await HandleMessage(message);
+                    } else {
+                        TdwCommand command;
+                        ByteSequence next = rest;
+                        if (!TdwProtocol::TryParseCommand(next, command)) {
+                            waitNext = true;
+                            break;
+                        }
+                        rest = next;
+                        state->ResetTimeout();
+                        switch (command.code) {
+                            case static_cast<std::uint8_t>(CommandCode::None):
+                            case static_cast<std::uint8_t>(CommandCode::Ready):
+                            case static_cast<std::uint8_t>(CommandCode::Pong):
+                                break;
+                            case static_cast<std::uint8_t>(CommandCode::Ping):
+                                isPing_ = true;
+                                state->ResetTimeout();
+                                break;
+                            default:
+                                isError = true;
+                                break;
+                        }
+                    }
+                }
+                if (isPing_) {
+                    co_await HandleCommand(CommandFactory::Instance().pingCmd);
+                    isPing_ = false;
+                }
+                if (isError) {
+                    end = true;
+                } else if (result.IsCompleted) {
+                    if (!rest.Empty()) throw InvalidDataError("Connection terminated while reading a message.");
+                    end = true;
+                }
+            } catch (...) {
+                passFailure = std::current_exception();
+            }
+            input.AdvanceTo(buffer.Length() - rest.Length(), buffer.Length());
+            if (passFailure) std::rethrow_exception(passFailure);
+            if (end) break;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+        // The abort of our own stop is not a failure.
+        if (state->stopping.load() && IsAbortedException(failure)) failure = nullptr;
+    }
+    if (failure) {
+        state->SetCloseException(failure);
+        state->stopping.store(true);
+    }
+    try {
+        timer->Stop();
+    } catch (...) {
+    }
+    state->stopping.store(true);
+    co_await timerEnded->WaitAsync();
+    try {
+        co_await CloseConnectionAsync(state);
+    } catch (...) {
+    }
+    state->ReceiveEnded.Set();
+}
+
+asio::awaitable<void> TidewireConnection::HandleMessage(const TdwMessage& message) {
+    std::shared_ptr<MethodHandlerList> list;
+    {
+        std::lock_guard lock(methodsMutex_);
+        auto it = methods_.find(TdwMessage::METHOD_ID);
+        if (it == methods_.end()) co_return;
+        list = it->second;
+    }
+    auto handlers = list->GetAllMethodHandlers();
+    for (const auto& handler : *handlers) co_await handler(message.rawdatasize, message.rawdata);
+}
+
+asio::awaitable<void> TidewireConnection::HandleCommand(const TdwCommand& command) {
+    CommandHandler handler;
+    {
+        std::lock_guard lock(commandMutex_);
+        handler = commandHandler_;
+    }
+    if (handler) co_await handler(command);
+}
+
+Subscription TidewireConnection::RegisterMethod(std::uint32_t methodId, MessageHandler handler) {
+    CheckDisposed();
+    std::shared_ptr<MethodHandlerList> list;
+    {
+        std::lock_guard lock(methodsMutex_);
+        auto& slot = methods_[methodId];
+        if (!slot) slot = std::make_shared<MethodHandlerList>();
+        list = slot;
+    }
+    auto id = list->Add(std::move(handler));
+    return Subscription(list, id);
+}
+
+void TidewireConnection::RegisterCommand(CommandHandler handler) {
+    CheckDisposed();
+    std::lock_guard lock(commandMutex_);
+    commandHandler_ = std::move(handler);
+}
+
+// ---- close notice ---------------------------------------------------------------------------
+
+std::uint64_t TidewireConnection::AddCloseHandler(OnClose handler) {
+    std::lock_guard lock(closeMutex_);
+    auto id = nextCloseId_++;
+    closeHandlers_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void TidewireConnection::RemoveCloseHandler(std::uint64_t id) {
+    std::lock_guard lock(closeMutex_);
+    for (auto it = closeHandlers_.begin(); it != closeHandlers_.end(); ++it) {
+        if (it->first == id) {
+            closeHandlers_.erase(it);
+            return;
+        }
+    }
+}
+
+void TidewireConnection::CompleteClose(std::exception_ptr closeException) {
+    RenewStopCts();
+    std::vector<OnClose> handlers;
+    {
+        std::lock_guard lock(closeMutex_);
+        for (auto& entry : closeHandlers_) handlers.push_back(entry.second);
+    }
+    for (auto& handler : handlers) {
+        try {
+            handler(closeException);
+        } catch (...) {
+        }
+    }
+}
+
+asio::awaitable<void> TidewireConnection::CloseConnectionAsync(std::shared_ptr<ConnectionState> state) {
+    co_await stateLock_.WaitAsync();
+    SemaphoreReleaser release(stateLock_);
+    currentState_.reset();
+    connectionFactory_.DisposeAsync(state->Connection);
+    if (state->stopping.load()) {
+        ChangeState(TidewireConnectionState::Connected, TidewireConnectionState::Disconnected);
+        CompleteClose(state->CloseException());
+    }
+}
+
+// ---- send -----------------------------------------------------------------------------------
+
+asio::awaitable<std::shared_ptr<ConnectionState>> TidewireConnection::WaitForActiveConnectionAsync(const char* methodName) {
+    co_await stateLock_.WaitAsync();
+    auto current = currentState_;
+    if (!current || current->stopping.load()) {
+        stateLock_.Release();
+        throw InvalidOperationError(fmt::format("The '{0}' method cannot be called if the connection is not active.", methodName));
+    }
+    co_return current;
+}
+
+template <class Record, class Write>
+asio::awaitable<void> TidewireConnection::SendCore(const char* methodName, const Record& record, Write write) {
+    CheckDisposed();
+    auto state = co_await WaitForActiveConnectionAsync(methodName);
+    SemaphoreReleaser release(stateLock_);
+    CheckDisposed();
+    auto& output = state->Connection->Transport().Output;
+    write(output, record);
+    state->ResetSendPing();
+    auto flushed = co_await output.FlushAsync();
+    if (flushed.IsCompleted || flushed.IsCanceled)
+        throw InvalidOperationError("The connection is closed; the frame was not sent.");
+}
+
+asio::awaitable<void> TidewireConnection::SendCoreAsync(TdwMessage message, CancellationToken) {
+    auto self = shared_from_this();
+    co_await asio::co_spawn(
+        pool_,
+        [self, message = std::move(message)]() -> asio::awaitable<void> {
+            co_await self->SendCore("SendCoreAsyncCore", message, [](auto& output, const TdwMessage& m) { TdwProtocol::WriteMessage(output, m); });
+        },
+        asio::use_awaitable);
+}
+
+asio::awaitable<void> TidewireConnection::SendCommandAsync(TdwCommand command, CancellationToken) {
+    auto self = shared_from_this();
+    co_await asio::co_spawn(
+        pool_,
+        [self, command = std::move(command)]() -> asio::awaitable<void> {
+            co_await self->SendCore("SendCommandAsyncCore", command, [](auto& output, const TdwCommand& c) { TdwProtocol::WriteCommand(output, c); });
+        },
+        asio::use_awaitable);
+}
+
+// ---- stop and dispose -------------------------------------------------------------------------
+
+asio::awaitable<void> TidewireConnection::StopAsyncCore(bool disposing) {
+    StopCts()->Cancel();
+    co_await stateLock_.WaitAsync();
+    SemaphoreReleaser release(stateLock_);
+    if (disposing && isDisposed_) co_return;
+    if (isDisposed_) throw ObjectDisposedError(FullName);
+    auto current = currentState_;
+    if (current) current->stopping.store(true);
+    if (disposing) {
+        isDisposed_ = true;
+        if (current) connectionFactory_.DisposeAsync(current->Connection);
+    }
+    release.Release();
+    if (current) co_await current->StopAsync();
+}
+
+asio::awaitable<void> TidewireConnection::DisposeAsync() {
+    disposeRequested_.store(true);
+    auto self = shared_from_this();
+    co_await asio::co_spawn(pool_, self->StopAsyncCore(true), asio::use_awaitable);
+}
+
+void TidewireConnection::Dispose() {
+    disposeRequested_.store(true);
+    auto self = shared_from_this();
+    asio::co_spawn(pool_, [self]() { return self->StopAsyncCore(true); }, asio::detached);
+}
+
+}  // namespace Tidewire::Client

@@ -1,0 +1,142 @@
+#pragma once
+// The client end of one hub-protocol connection: TCP connect, greeting and Ready handshake, a
+// receive loop dispatching messages under method 10001 and answering Ping, sends serialised by
+// one asynchronous lock, a close notice, and a dispose that never blocks. Single use.
+//
+// Threads: the start sequence and the receive loop (and so every handler) run on `context`, the
+// connecting thread's executor; the timer loop, sends and dispose run on `pool`. Awaiting any
+// operation resumes the caller on its own executor.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include "kestrune/network/async/async_semaphore.h"
+#include "kestrune/network/async/cancellation.h"
+#include "kestrune/network/tidewire/connection_factory.h"
+#include "kestrune/network/tidewire/method_handler_list.h"
+#include "kestrune/network/tidewire/tdw_protocol.h"
+
+namespace Tidewire::Client {
+
+enum class TidewireConnectionState : std::int32_t { Disconnected = 0, Connected = 1, Connecting = 2 };
+
+using CommandHandler = std::function<asio::awaitable<void>(const Protocol::TdwCommand& command)>;
+// The close notice: none after a stop or a clean end of input, else the error that ended it.
+using OnClose = std::function<void(std::exception_ptr closeException)>;
+
+class ConnectionState;
+
+class TidewireConnection : public std::enable_shared_from_this<TidewireConnection> {
+public:
+    using Duration = std::chrono::steady_clock::duration;
+    static constexpr const char* FullName = "Tidewire.Client.TidewireConnection";
+    static constexpr Duration DefaultHandshakeTimeout = std::chrono::seconds(5);
+    static constexpr Duration DefaultHeartbeatInterval = std::chrono::seconds(5);
+    static constexpr Duration DefaultServerTimeout = std::chrono::seconds(50);
+    // Largest accepted payload; a longer incoming frame closes the connection with InvalidDataError.
+    static constexpr std::uint32_t MaximumMessageSize = 1024 * 1024;
+    // Switches the server time-out check; off.
+    static constexpr bool UseHeartbeat = false;
+
+    static std::shared_ptr<TidewireConnection> Create(asio::ip::tcp::endpoint endPoint, asio::any_io_executor context,
+                                                      asio::any_io_executor pool);
+    TidewireConnection(asio::ip::tcp::endpoint endPoint, asio::any_io_executor context, asio::any_io_executor pool);
+    ~TidewireConnection();
+
+    // Connects, greets and waits for Ready; fails with the reason (socket error, handshake error,
+    // OperationCanceledError on time-out or stop). Start once.
+    asio::awaitable<void> StartAsync(Common::TracePtr trace = nullptr, Kestrune::Network::Async::CancellationToken token = {});
+    // Sends one frame; fails with InvalidOperationError when not connected or when the transport
+    // no longer sends, ObjectDisposedError after dispose.
+    asio::awaitable<void> SendCoreAsync(Protocol::TdwMessage message, Kestrune::Network::Async::CancellationToken token = {});
+    asio::awaitable<void> SendCommandAsync(Protocol::TdwCommand command, Kestrune::Network::Async::CancellationToken token = {});
+
+    Subscription RegisterMethod(std::uint32_t methodId, MessageHandler handler);
+    // Replaces the command handler; the receive loop calls it with the Ping prototype.
+    void RegisterCommand(CommandHandler handler);
+
+    std::uint64_t AddCloseHandler(OnClose handler);
+    void RemoveCloseHandler(std::uint64_t id);
+
+    Duration ServerTimeout() const { return serverTimeout_.load(); }
+    void SetServerTimeout(Duration value) { serverTimeout_.store(value); }
+    Duration TickRate() const { return std::chrono::seconds(1); }
+    Duration HandshakeTimeout() const { return DefaultHandshakeTimeout; }
+    Duration HeartbeatInterval() const { return DefaultHeartbeatInterval; }
+
+    // Stops and disposes; completes when the receive loop has closed.
+    asio::awaitable<void> DisposeAsync();
+    // Starts DisposeAsync on the pool and returns at once (never blocks the caller).
+    void Dispose();
+    bool IsDisposed() const noexcept { return disposeRequested_.load(); }
+    TidewireConnectionState State() const noexcept { return overallState_.load(); }
+    const asio::ip::tcp::endpoint& EndPoint() const noexcept { return endPoint_; }
+
+private:
+    friend class ConnectionState;
+    struct LinkedToken {
+        std::optional<Kestrune::Network::Async::CancellationSource> source;
+        Kestrune::Network::Async::CancellationToken token;
+    };
+    static LinkedToken CreateLinkedToken(const Kestrune::Network::Async::CancellationToken& first,
+                                         const Kestrune::Network::Async::CancellationToken& second);
+
+    void CheckDisposed() const;
+    void ChangeState(TidewireConnectionState expected, TidewireConnectionState next);
+    std::shared_ptr<Kestrune::Network::Async::CancellationSource> StopCts();
+    void RenewStopCts();
+
+    asio::awaitable<void> StartAsyncInner(Common::TracePtr trace, Kestrune::Network::Async::CancellationToken token);
+    asio::awaitable<void> StartAsyncCore(Common::TracePtr trace, Kestrune::Network::Async::CancellationToken token);
+    asio::awaitable<void> GreetingAsync(std::shared_ptr<ConnectionState> state, Kestrune::Network::Async::CancellationToken token);
+    asio::awaitable<void> StartReceiveLoopAsync(std::shared_ptr<ConnectionState> state);
+    asio::awaitable<void> HandleMessage(const Protocol::TdwMessage& message);
+    asio::awaitable<void> HandleCommand(const Protocol::TdwCommand& command);
+    asio::awaitable<void> CloseConnectionAsync(std::shared_ptr<ConnectionState> state);
+    void CompleteClose(std::exception_ptr closeException);
+    asio::awaitable<void> StopAsyncCore(bool disposing);
+    asio::awaitable<std::shared_ptr<ConnectionState>> WaitForActiveConnectionAsync(const char* methodName);
+    template <class Record, class Write>
+    asio::awaitable<void> SendCore(const char* methodName, const Record& record, Write write);
+
+    const asio::ip::tcp::endpoint endPoint_;
+    const asio::any_io_executor context_;
+    const asio::any_io_executor pool_;
+    Common::TcpConnectionFactory connectionFactory_;
+    Protocol::TdwProtocol kesProtocol_;
+
+    // State lock: serialises start, sends, the locked part of a stop, and the close.
+    Kestrune::Network::Async::AsyncSemaphore stateLock_{1};
+    std::shared_ptr<ConnectionState> currentState_;  // under stateLock_
+    std::atomic<TidewireConnectionState> overallState_{TidewireConnectionState::Disconnected};
+    std::mutex stopMutex_;
+    std::shared_ptr<Kestrune::Network::Async::CancellationSource> stopCts_;
+    // Start lock, held for the handshake and released when the start ends.
+    Kestrune::Network::Async::AsyncSemaphore connectionLock_{1};
+
+    std::mutex methodsMutex_;
+    std::unordered_map<std::uint32_t, std::shared_ptr<MethodHandlerList>> methods_;
+    std::mutex commandMutex_;
+    CommandHandler commandHandler_;
+    std::mutex closeMutex_;
+    std::vector<std::pair<std::uint64_t, OnClose>> closeHandlers_;
+    std::uint64_t nextCloseId_ = 1;
+
+    std::atomic<bool> disposeRequested_{false};
+    bool isDisposed_ = false;  // under stateLock_
+    bool isPing_ = false;      // receive loop only
+    std::atomic<Duration> serverTimeout_{DefaultServerTimeout};
+};
+
+}  // namespace Tidewire::Client
