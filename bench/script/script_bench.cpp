@@ -38,6 +38,26 @@ void BM_CallRawPcall(benchmark::State& state) {
 }
 BENCHMARK(BM_CallRawPcall);
 
+// The same with a traceback message handler, as every protected call of the binding layer has.
+void BM_CallRawPcallWithHandler(benchmark::State& state) {
+    LuaVM vm;
+    vm.DoString("n = 0 function Update() n = n + 1 end");
+    lua_State* L = vm.State();
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    int handler = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    lua_getglobal(L, "Update");
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, handler);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        if (lua_pcall(L, 0, 0, -2) != 0) lua_pop(L, 1);
+        lua_pop(L, 1);
+    }
+}
+BENCHMARK(BM_CallRawPcallWithHandler);
+
 // Lua -> C++ method call: 1000 calls of a:Add(1) per iteration.
 constexpr const char* kLoop = "return function(a) for i = 1, 1000 do a:Add(1) end end";
 
@@ -135,7 +155,7 @@ void BM_RawString32(benchmark::State& state) {
         lua_pushlstring(L, s.data(), s.size());
         size_t n = 0;
         const char* p = lua_tolstring(L, -1, &n);
-        s.assign(p, n);
+        s = std::string(p, n);
         lua_pop(L, 1);
         benchmark::DoNotOptimize(s);
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 #include <queue>
+#include <stdexcept>
+#include <utility>
 
 #include "engine/async/main_thread_executor.h"
 #include "engine/async/worker_pool.h"
@@ -93,13 +95,26 @@ std::string Describe(std::exception_ptr error) {
 
 }  // namespace
 
+namespace {
+AssetCatalog* currentCatalog = nullptr;  // main thread only
+}  // namespace
+
 AssetCatalog::AssetCatalog(SceneManager& scenes, MainThreadExecutor& mainThread, WorkerPool& workers,
                            AssetLoaderRegistry& loaders)
     : scenes_(scenes), main_(mainThread), workers_(workers), loaders_(loaders), shared_(std::make_shared<Shared>()) {
     sceneUnloadedToken_ = scenes_.sceneUnloaded.Add([this](Scene& scene) { OnSceneUnloaded(scene); });
+    previous_ = std::exchange(currentCatalog, this);
 }
 
+AssetCatalog& AssetCatalog::Current() {
+    if (!currentCatalog) throw std::logic_error("no asset catalog exists");
+    return *currentCatalog;
+}
+
+AssetCatalog* AssetCatalog::TryCurrent() { return currentCatalog; }
+
 AssetCatalog::~AssetCatalog() {
+    if (currentCatalog == this) currentCatalog = previous_;
     shared_->alive = false;
     scenes_.sceneUnloaded.Remove(sceneUnloadedToken_);
     for (auto& [address, entry] : assets_) entry->dependencies.clear();

@@ -28,6 +28,12 @@ public:
     AssetCatalog(const AssetCatalog&) = delete;
     AssetCatalog& operator=(const AssetCatalog&) = delete;
 
+    // The catalog the application loads through: the most recently constructed live catalog
+    // (the previous one becomes current again when it is destroyed). Current() throws
+    // std::logic_error when none exists.
+    static AssetCatalog& Current();
+    static AssetCatalog* TryCurrent();
+
     // Adds the catalog of a folder (its catalog.json, else its files) at once; the first folder
     // becomes the runtime folder. Throws ContentError.
     void AddFolder(const std::filesystem::path& folder);
@@ -82,6 +88,7 @@ private:
     };
     std::vector<SceneRecord> sceneLoads_;
     uint64_t sceneUnloadedToken_ = 0;
+    AssetCatalog* previous_ = nullptr;
 };
 
 }  // namespace Engine

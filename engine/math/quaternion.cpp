@@ -48,13 +48,13 @@ Vector3 Quaternion::eulerAngles() const {
     // m[column][row]; rotation = Ry * Rx * Rz.
     float m12 = m[2][1];
     float ex, ey, ez;
-    if (m12 < 0.99999f && m12 > -0.99999f) {
+    if (m12 < 0.999999f && m12 > -0.999999f) {
         ex = std::asin(-m12);
         ey = std::atan2(m[2][0], m[2][2]);
         ez = std::atan2(m[0][1], m[1][1]);
     } else {
         // Looking straight up or down: the roll folds into the yaw.
-        ex = m12 <= -0.99999f ? Mathf::PI / 2.0f : -Mathf::PI / 2.0f;
+        ex = m12 <= -0.999999f ? Mathf::PI / 2.0f : -Mathf::PI / 2.0f;
         ey = std::atan2(-m[0][2], m[0][0]);
         ez = 0.0f;
     }

@@ -70,6 +70,7 @@ public:
     Bind(TypeRegistry& registry, ScriptHolding holding) : info_(&registry.Get<T>()) {
         ScriptClass& s = info_->script;
         s.holding = holding;
+        s.trivialValue = holding == ScriptHolding::Value && std::is_trivially_destructible_v<T>;
         if (s.table.empty()) {
             auto dot = info_->fullName.rfind('.');
             if (dot != std::string::npos) s.table = info_->fullName.substr(0, dot);

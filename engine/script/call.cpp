@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/script/context.h"
 #include "engine/script/lua_fwd.h"
 #include "engine/script/script_error.h"
 
@@ -40,7 +41,9 @@ int Invoke(lua_State* L, const F& fn) {
 
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
     int funcIndex = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, MessageHandler);
+    Context* ctx = Context::Of(L);
+    if (ctx && ctx->messageHandler >= 0) lua_rawgeti(L, LUA_REGISTRYINDEX, ctx->messageHandler);
+    else lua_pushcfunction(L, MessageHandler);
     lua_insert(L, funcIndex);
     int status = lua_pcall(L, nargs, nresults, funcIndex);
     if (status == 0) {
@@ -58,6 +61,13 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
         traceback = full.substr(at + 1);
     }
     throw ScriptError(std::move(message), std::move(traceback));
+}
+
+void InstallMessageHandler(lua_State* L) {
+    Context* ctx = Context::Of(L);
+    if (ctx == nullptr) return;
+    lua_pushcfunction(L, MessageHandler);
+    ctx->messageHandler = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 int GuardedInvoke(lua_State* L, int (*fn)(lua_State*)) { return Invoke(L, fn); }

@@ -11,6 +11,9 @@ namespace Engine::Script {
 // ScriptError with the script's message and traceback.
 void ProtectedCall(lua_State* L, int nargs, int nresults);
 
+// Registers the traceback handler of L's VM (once, at VM creation).
+void InstallMessageHandler(lua_State* L);
+
 // Runs `fn` catching every C++ exception. Returns fn's result count, or -1 with the error message
 // pushed (the caller raises it with lua_error from a frame without live C++ objects).
 int GuardedInvoke(lua_State* L, int (*fn)(lua_State*));

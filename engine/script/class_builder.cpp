@@ -215,8 +215,10 @@ void BuildInstanceMetatable(lua_State* L, ClassData& cls, const Members& m) {
     lua_rawseti(L, meta, 2);
     lua_pushstring(L, cls.scriptName.c_str());
     lua_setfield(L, meta, "__name");
-    lua_pushcfunction(L, CollectBox);
-    lua_setfield(L, meta, "__gc");
+    if (!cls.info->script.trivialValue) {
+        lua_pushcfunction(L, CollectBox);
+        lua_setfield(L, meta, "__gc");
+    }
     lua_pushcfunction(L, BoxEq);
     lua_setfield(L, meta, "__eq");
     lua_pushcfunction(L, BoxToString);
@@ -233,6 +235,10 @@ void BuildInstanceMetatable(lua_State* L, ClassData& cls, const Members& m) {
     }
     lua_pushvalue(L, meta);
     SetAccessors(L, methods, m.getters, m.setters, cls.scriptName);
+    if (m.getters.empty()) {  // faster lookups: no getter needs self
+        lua_pushvalue(L, methods);
+        lua_setfield(L, meta, "__index");
+    }
     lua_pop(L, 2);  // copy of meta, methods
     cls.metatable = luaL_ref(L, LUA_REGISTRYINDEX);
 }

@@ -18,6 +18,7 @@ struct Context {
     std::unordered_map<std::type_index, ClassData*> classes;
     std::vector<std::unique_ptr<ClassData>> owned;
     unsigned generation = 0;  // distinguishes VMs that reuse an address
+    int messageHandler = -2;  // registry ref of the traceback handler (LUA_NOREF until set)
 
     ClassData* Find(std::type_index type) const {
         auto it = classes.find(type);

@@ -14,6 +14,7 @@ namespace {
 
 int OpenAll(lua_State* L) {
     luaL_openlibs(L);
+    InstallMessageHandler(L);
     OpenInt64(L);
     OpenModules(L);
     OpenObjectSupport(L);

@@ -64,9 +64,9 @@ private:
 
 // Renders one value with a format specifier ("", "00000", "0.00", "X16", "D5", "N2", "F2", "P",
 // "G", "E", "R"). Texts and bools ignore the specifier; bools read "True" / "False".
-std::string FormatValue(const FormatArg& value, std::string_view spec = {});
+std::string FormatValue(const FormatArg& value, std::string_view specifier = {});
 
-// Composite formatting: "{index[,alignment][:spec]}" items, "{{" and "}}" escapes.
+// Composite formatting: "{index[,alignment][:specifier]}" items, "{{" and "}}" escapes.
 std::string FormatArgs(std::string_view format, std::span<const FormatArg> args);
 
 // Format("Audio_{0:00000}", 12) == "Audio_00012".

@@ -48,6 +48,7 @@ struct ScriptClass {
     std::string table;  // dotted script table holding the class: "" = global, "Kestrune.Resource", ...
     std::vector<ScriptMember> members;
     std::vector<std::pair<std::string, int64_t>> enumValues;  // for ScriptHolding::Enum
+    bool trivialValue = false;  // Value holding of a trivially destructible type: boxes need no finalizer
 };
 
 }  // namespace Engine

@@ -62,9 +62,9 @@ Engine::Completion<void> ScriptableSingleton<T>::InitAsync(Engine::AssetCatalog&
         return done;
     }
     Engine::AssetHandle op = catalog.LoadAssetAsync(address);
-    op->OnCompleted([done](Engine::AsyncOperation& finished) {
-        // Runs on the main thread at the frame's drain point, while the catalog is alive.
-        auto& load = static_cast<Engine::AssetOperation&>(finished);
+    // The callback keeps the handle alive until the answer (the catalog only watches it).
+    op->OnCompleted([done, op](Engine::AsyncOperation&) {
+        const Engine::AssetOperation& load = *op;
         if (load.Status() == Engine::AsyncStatus::Failed) {
             done.SetException(std::make_exception_ptr(std::runtime_error(load.Error())));
             return;

@@ -44,7 +44,7 @@ TEST(AnimationCurveTest, AddKeyGivesSmoothTangents) {
     curve.AddKey(0, 0);
     EXPECT_EQ(0.0f, curve[0].outTangent);  // alone: flat
     curve.AddKey(2, 4);
-    EXPECT_EQ(2.0f, curve[1].inTangent);  // end key: slope of its segment
+    EXPECT_EQ(2.0f, curve[1].inTangent);   // end key: slope of its segment
     EXPECT_EQ(0.0f, curve[0].outTangent);  // neighbours keep theirs
     curve.AddKey(1, 1);
     EXPECT_EQ(2.0f, curve[1].inTangent);  // mean of slopes 1 and 3

@@ -33,6 +33,23 @@ TEST(Vector3Test, Helpers) {
     EXPECT_FALSE(Vector3(1, 2, 3) == Vector3(1, 2, 3.001f));
 }
 
+TEST(Vector3Test, SmoothDampReachesTargetWithoutOvershoot) {
+    Vector3 value, velocity;
+    const Vector3 target(10, 0, -10);
+    for (int i = 0; i < 300; ++i) {
+        value = Vector3::SmoothDamp(value, target, velocity, 0.25f, Mathf::Infinity, 1.0f / 60.0f);
+        ASSERT_LE(value.x, target.x + 1e-4f);
+    }
+    ExpectNear(target, value, 1e-3f);
+}
+
+TEST(Vector2Test, Angles) {
+    EXPECT_NEAR(90.0f, Vector2::SignedAngle(Vector2::right, Vector2::up), 1e-4f);
+    EXPECT_NEAR(-90.0f, Vector2::SignedAngle(Vector2::up, Vector2::right), 1e-4f);
+    EXPECT_EQ(Vector2::zero, Vector2::zero.normalized());
+    EXPECT_NEAR(5.0f, Vector2::Distance({0, 0}, {3, 4}), 1e-6f);
+}
+
 TEST(VectorTest, IndexOutOfRangeThrows) {
     Vector3 v(1, 2, 3);
     EXPECT_EQ(3.0f, v[2]);

@@ -11,14 +11,14 @@ namespace {
 
 struct ValueCase {
     FormatArg value;
-    const char* spec;
+    const char* specifier;
     const char* expected;
 };
 
 template <std::size_t N>
 void Check(const ValueCase (&cases)[N]) {
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, FormatValue(c.value, c.spec)) << "spec \"" << c.spec << "\"";
+        EXPECT_EQ(c.expected, FormatValue(c.value, c.specifier)) << "specifier \"" << c.specifier << "\"";
 }
 
 TEST(FormatValueTest, Defaults) {
@@ -120,6 +120,7 @@ TEST(FormatValueTest, InvalidSpecifiers) {
     EXPECT_THROW(FormatValue(1, "Q"), FormatError);
     EXPECT_THROW(FormatValue(1, "'open"), FormatError);
     EXPECT_THROW(FormatValue(1, "F5000"), FormatError);
+    EXPECT_THROW(FormatValue(1, "F123456789012"), FormatError);
 }
 
 struct CompositeCase {

@@ -1,0 +1,94 @@
+// The kestrune executable: loads the first scene of the built-in catalog and runs the frame loop.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/app_types.h"
+#include "app/command_line.h"
+#include "engine/async/main_thread_executor.h"
+#include "engine/async/worker_pool.h"
+#include "engine/content/asset_catalog.h"
+#include "engine/content/asset_loader.h"
+#include "engine/content/content_error.h"
+#include "engine/core/runtime.h"
+#include "engine/log/debug.h"
+#include "engine/types/type_registry.h"
+
+namespace {
+
+using namespace Kestrune::App;
+namespace fs = std::filesystem;
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "kestrune: %s\n", message.c_str());
+    return code;
+}
+
+const Engine::CatalogEntry* FirstScene(const Engine::AssetCatalog& catalog) {
+    for (const auto& entry : catalog.Entries())
+        if (entry.kind == "scene") return &entry;
+    return nullptr;
+}
+
+int RunClient(const CommandLine& line) {
+    std::error_code ec;
+    if (!fs::is_directory(line.contentDir, ec))
+        return Fail(kExitContentNotFound, fmt::format("content folder not found: {}", line.contentDir));
+
+    Engine::RuntimeOptions options;
+    options.fixedFrameInterval = line.fixedDt.value_or(0.0);
+    options.targetFrameRate = 30;
+    options.productName = "kestrune";
+    options.persistentDataPath = line.persistentDir;
+    options.dataPath = fs::absolute(line.contentDir).string();
+    Engine::Runtime runtime(options);
+    RegisterApplicationTypes(Engine::TypeRegistry::Instance(), Engine::AssetLoaderRegistry::Instance());
+
+    Engine::AssetCatalog catalog(runtime.scenes(), Engine::MainThread(), Engine::Workers());
+    try {
+        catalog.AddFolder(line.contentDir);
+    } catch (const Engine::ContentError& error) {
+        return Fail(kExitContentNotFound, error.what());
+    }
+    const Engine::CatalogEntry* first = FirstScene(catalog);
+    if (!first) return Fail(kExitContentNotFound, fmt::format("no scene in content folder {}", line.contentDir));
+
+    auto load = catalog.LoadSceneAsync(first->address);
+    long frames = 0;
+    const long limit = line.frames.value_or(-1);
+    while (runtime.running() && (limit < 0 || frames < limit)) {
+        runtime.Step();
+        ++frames;
+        if (load && load->IsDone()) {
+            if (load->Status() == Engine::AsyncStatus::Failed)
+                return Fail(kExitFatal, fmt::format("cannot load scene {}: {}", first->address, load->Error()));
+            load.reset();
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    try {
+        line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "kestrune: %s\n%s", error.what(), Usage().c_str());
+        return kExitBadArguments;
+    }
+    if (line.help) {
+        std::fputs(Usage().c_str(), stdout);
+        return kExitOk;
+    }
+    try {
+        return RunClient(line);
+    } catch (const std::exception& error) {
+        return Fail(kExitFatal, fmt::format("fatal error: {}", error.what()));
+    }
+}
