@@ -27,7 +27,11 @@ asio::awaitable<void> ConnectionState::StartTimerLoopAsync(std::shared_ptr<Inter
         timer->Start();
         ResetTimeout();
         ResetSendPing();
-        while (co_await timer->NextTickAsync()) RunTimerActions();
+        for (;;) {
+            bool running = co_await timer->NextTickAsync();
+            if (!running) break;
+            RunTimerActions();
+        }
     } catch (...) {
     }
     timer->Dispose();

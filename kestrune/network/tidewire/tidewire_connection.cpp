@@ -442,24 +442,26 @@ asio::awaitable<void> TidewireConnection::SendCore(const char* methodName, const
         throw InvalidOperationError("The connection is closed; the frame was not sent.");
 }
 
+// A closure must not be a temporary inside a co_await expression (g++ 12 destroys it twice), so
+// the spawned operations are built as named locals first.
 asio::awaitable<void> TidewireConnection::SendCoreAsync(TdwMessage message, CancellationToken) {
     auto self = shared_from_this();
-    co_await asio::co_spawn(
-        pool_,
-        [self, message = std::move(message)]() -> asio::awaitable<void> {
-            co_await self->SendCore("SendCoreAsyncCore", message, [](auto& output, const TdwMessage& m) { TdwProtocol::WriteMessage(output, m); });
-        },
-        asio::use_awaitable);
+    auto send = [self, message = std::move(message)]() -> asio::awaitable<void> {
+        auto write = [](auto& output, const TdwMessage& m) { TdwProtocol::WriteMessage(output, m); };
+        co_await self->SendCore("SendCoreAsyncCore", message, write);
+    };
+    auto operation = asio::co_spawn(pool_, std::move(send), asio::use_awaitable);
+    co_await std::move(operation);
 }
 
 asio::awaitable<void> TidewireConnection::SendCommandAsync(TdwCommand command, CancellationToken) {
     auto self = shared_from_this();
-    co_await asio::co_spawn(
-        pool_,
-        [self, command = std::move(command)]() -> asio::awaitable<void> {
-            co_await self->SendCore("SendCommandAsyncCore", command, [](auto& output, const TdwCommand& c) { TdwProtocol::WriteCommand(output, c); });
-        },
-        asio::use_awaitable);
+    auto send = [self, command = std::move(command)]() -> asio::awaitable<void> {
+        auto write = [](auto& output, const TdwCommand& c) { TdwProtocol::WriteCommand(output, c); };
+        co_await self->SendCore("SendCommandAsyncCore", command, write);
+    };
+    auto operation = asio::co_spawn(pool_, std::move(send), asio::use_awaitable);
+    co_await std::move(operation);
 }
 
 // ---- stop and dispose -------------------------------------------------------------------------

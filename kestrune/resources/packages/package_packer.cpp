@@ -58,7 +58,8 @@ std::vector<PackagePacker::PackageContentInfo> ReadEntries(Reader& reader) {
         info.Size = static_cast<int32_t>(reader.Value<uint32_t>());
         if (info.Size < 0)
             throw PackageError("package \"" + reader.Path() + "\": negative size of \"" + info.Path + "\"");
-        EnsureSafeRelativePath(info.Path, "package \"" + reader.Path() + "\"");
+        if (!IsSafeRelativePath(info.Path))
+            throw PackageError("package \"" + reader.Path() + "\": path \"" + info.Path + "\" leaves its folder");
         bodies += static_cast<uint64_t>(info.Size);
         entries.push_back(std::move(info));
     }

@@ -12,19 +12,11 @@
 namespace Kestrune::Resource {
 namespace {
 
-Engine::Ref<ResourceSettings>& InstanceRef() {
-    static Engine::Ref<ResourceSettings> instance;
-    return instance;
-}
-
 std::string ParentFolder(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }
 
 }  // namespace
-
-ResourceSettings* ResourceSettings::Instance() { return InstanceRef().Get(); }
-void ResourceSettings::SetInstance(ResourceSettings* settings) { InstanceRef() = settings; }
 
 std::shared_ptr<IVersionChecker> ResourceSettings::VersionHandler() {
     return CreateImplementation(_versionHandlerType, _versionHandler);
@@ -56,7 +48,7 @@ std::string ResourceSettings::VariableValue(std::string_view id) {
         return ResourcePaths::LocalVersion;
     }
     if (id == "appversion") {
-        const ResourceSettings* settings = Instance();
+        const ResourceSettings* settings = Loaded();
         return settings ? settings->_appVersion : std::string();
     }
     if (id == "platform") return playing ? ResourcePaths::PlatformName : std::string(kPlatformFolderName);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/settings_asset.h"
+#include "kestrune/core/base/scriptable_singleton.h"
 #include "engine/core/ref.h"
 #include "engine/types/serialized_type.h"
 #include "kestrune/resources/settings/cdn_info.h"
@@ -27,14 +27,10 @@ public:
     virtual ~IAssetBundleBuilder() = default;
 };
 
-class ResourceSettings : public Engine::SettingsAsset {
+class ResourceSettings : public ScriptableSingleton<ResourceSettings> {
 public:
     static constexpr const char* DefaultLocalURL = "{persistentdatapath}";
     static constexpr const char* DefaultPersistentURL = "{persistentdatapath}";
-
-    // The loaded asset (set by whoever loads "ResourceSettings.asset"); nullptr before.
-    static ResourceSettings* Instance();
-    static void SetInstance(ResourceSettings* settings);
 
     // Implementations, made once the type resolves and kept; nullptr while it does not.
     std::shared_ptr<IVersionChecker> VersionHandler();

@@ -1,0 +1,56 @@
+// Stepping 10,000 KesCoroutine routines per frame, beside a plain loop over the same callbacks.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/types/type_registry.h"
+#include "kestrune/core/base/kes_coroutine.h"
+#include "kestrune/core/base/register_types.h"
+
+namespace {
+
+constexpr int kRoutines = 10000;
+
+void Work(long& counter) { benchmark::DoNotOptimize(++counter); }
+
+Kestrune::Enumerator Loop(long& counter) {
+    for (;;) {
+        Work(counter);
+        co_yield nullptr;
+    }
+}
+
+// One frame of the engine (with 10,000 routines listed) per iteration.
+void BM_KesCoroutineFrame(benchmark::State& state) {
+    Kestrune::RegisterCoreBaseTypes(Engine::TypeRegistry::Instance());
+    Engine::Runtime runtime;
+    long counter = 0;
+    for (int i = 0; i < kRoutines; ++i) Kestrune::KesCoroutine::Start(Loop(counter));
+    runtime.Step();
+    for (auto _ : state) runtime.Step();
+    state.SetItemsProcessed(state.iterations() * kRoutines);
+}
+BENCHMARK(BM_KesCoroutineFrame)->Unit(benchmark::kMicrosecond);
+
+// One engine frame with no routines: the part of the frame the routines do not cost.
+void BM_EmptyFrame(benchmark::State& state) {
+    Engine::Runtime runtime;
+    runtime.Step();
+    for (auto _ : state) runtime.Step();
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same 10,000 callbacks called from a plain loop.
+void BM_PlainLoop(benchmark::State& state) {
+    long counter = 0;
+    std::vector<std::function<void()>> callbacks;
+    for (int i = 0; i < kRoutines; ++i) callbacks.emplace_back([&counter] { Work(counter); });
+    for (auto _ : state)
+        for (auto& callback : callbacks) callback();
+    state.SetItemsProcessed(state.iterations() * kRoutines);
+}
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

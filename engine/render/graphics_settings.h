@@ -1,0 +1,44 @@
+#pragma once
+// Which render pipeline asset is in use: the active quality level's asset, else the default
+// one. Process-wide, main thread only.
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/render/render_pipeline_asset.h"
+
+namespace Engine {
+
+struct QualityLevel {
+    std::string name;
+    Ref<RenderPipelineAsset> renderPipeline;  // null: the default pipeline
+};
+
+class QualitySettings {
+public:
+    static const std::vector<QualityLevel>& levels();
+    static void SetLevels(std::vector<QualityLevel> levels);  // selects level 0 (none when empty)
+    // -1 when there are no levels.
+    static int GetQualityLevel();
+    // Throws std::out_of_range for an index that is not a level.
+    static void SetQualityLevel(int index);
+    // The active level's asset (null when none or unset).
+    static RenderPipelineAsset* renderPipeline();
+
+    // 0 = no vertical sync, 1..4 = every n-th blank. Clamped to 0..4.
+    static int vSyncCount();
+    static void SetVSyncCount(int count);
+};
+
+class GraphicsSettings {
+public:
+    static RenderPipelineAsset* defaultRenderPipeline();
+    static void SetDefaultRenderPipeline(RenderPipelineAsset* asset);
+    // The active quality level's asset, else the default one; null when neither is set.
+    static RenderPipelineAsset* currentRenderPipeline();
+
+    // Forgets the levels, the default pipeline and the vertical-sync count.
+    static void Reset();
+};
+
+}  // namespace Engine

@@ -1,0 +1,30 @@
+#pragma once
+// Per-renderer values applied over a material's own, by shader property name or id.
+#include <string_view>
+
+#include "engine/render/material_properties.h"
+#include "engine/render/shader_property.h"
+
+namespace Engine {
+
+class MaterialPropertyBlock {
+public:
+    void SetFloat(int id, float value) { values_.SetFloat(id, value); }
+    void SetFloat(std::string_view name, float value) { SetFloat(ShaderProperty::PropertyToID(name), value); }
+    void SetVector(int id, Vector4 value) { values_.SetVector(id, value); }
+    void SetVector(std::string_view name, Vector4 value) { SetVector(ShaderProperty::PropertyToID(name), value); }
+    void SetTexture(int id, Texture* texture) { values_.SetTexture(id, texture); }
+    void SetTexture(std::string_view name, Texture* texture) { SetTexture(ShaderProperty::PropertyToID(name), texture); }
+
+    std::optional<float> GetFloat(int id) const { return values_.GetFloat(id); }
+    std::optional<Vector4> GetVector(int id) const { return values_.GetVector(id); }
+    Texture* GetTexture(int id) const { return values_.GetTexture(id); }
+
+    bool isEmpty() const { return values_.isEmpty(); }
+    void Clear() { values_.Clear(); }
+
+private:
+    MaterialProperties values_;
+};
+
+}  // namespace Engine

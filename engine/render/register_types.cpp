@@ -1,0 +1,40 @@
+#include "engine/render/register_types.h"
+
+#include "engine/content/content_loaders.h"
+#include "engine/core/core_types.h"
+#include "engine/render/additional_camera_data.h"
+#include "engine/render/material.h"
+#include "engine/render/render_pipeline_asset.h"
+#include "engine/render/renderer_data.h"
+#include "engine/render/renderer_feature.h"
+#include "engine/types/type_registry.h"
+
+namespace Engine {
+
+void RegisterRenderTypes(TypeRegistry& registry) {
+    RegisterCoreTypes(registry);
+    RegisterContentTypes(registry);
+    registry.RegisterEnum<AntialiasingMode>("Engine.AntialiasingMode")
+        .Value("None", AntialiasingMode::None)
+        .Value("FastApproximateAntialiasing", AntialiasingMode::FastApproximateAntialiasing)
+        .Value("SubpixelMorphologicalAntiAliasing", AntialiasingMode::SubpixelMorphologicalAntiAliasing);
+    registry.RegisterEnum<AntialiasingQuality>("Engine.AntialiasingQuality")
+        .Value("Low", AntialiasingQuality::Low)
+        .Value("Medium", AntialiasingQuality::Medium)
+        .Value("High", AntialiasingQuality::High);
+    registry.Register<AdditionalCameraData, Behaviour>("Engine.AdditionalCameraData")
+        .Field("renderPostProcessing", &AdditionalCameraData::renderPostProcessing)
+        .Field("antialiasing", &AdditionalCameraData::antialiasing)
+        .Field("antialiasingQuality", &AdditionalCameraData::antialiasingQuality);
+    registry.Register<Material, Object>("Engine.Material");
+    registry.Register<ScriptableRendererFeature, SettingsAsset>("Engine.ScriptableRendererFeature")
+        .Field("isActive", &ScriptableRendererFeature::isActive_);
+    registry.Register<ScriptableRendererData, SettingsAsset>("Engine.ScriptableRendererData")
+        .Field("rendererFeatures", &ScriptableRendererData::rendererFeatures);
+    registry.Register<RenderPipelineAsset, SettingsAsset>("Engine.RenderPipelineAsset")
+        .Field("renderScale", &RenderPipelineAsset::renderScale_)
+        .Field("shadowCascadeCount", &RenderPipelineAsset::shadowCascadeCount_)
+        .Field("rendererDataList", &RenderPipelineAsset::rendererDataList);
+}
+
+}  // namespace Engine

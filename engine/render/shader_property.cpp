@@ -1,0 +1,39 @@
+#include "engine/render/shader_property.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+struct Table {
+    std::mutex mutex;
+    std::map<std::string, int, std::less<>> ids;
+    std::vector<std::string> names;
+};
+
+Table& table() {
+    static Table t;
+    return t;
+}
+
+}  // namespace
+
+int ShaderProperty::PropertyToID(std::string_view name) {
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    if (auto it = t.ids.find(name); it != t.ids.end()) return it->second;
+    const int id = static_cast<int>(t.names.size());
+    t.names.emplace_back(name);
+    t.ids.emplace(std::string(name), id);
+    return id;
+}
+
+std::string ShaderProperty::NameOf(int id) {
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    return id >= 0 && id < static_cast<int>(t.names.size()) ? t.names[id] : std::string();
+}
+
+}  // namespace Engine

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Engine {
+
+class TypeRegistry;
+
+// Engine.TweenRunner. Idempotent.
+void RegisterTweenTypes(TypeRegistry& registry);
+
+}  // namespace Engine

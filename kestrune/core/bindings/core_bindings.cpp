@@ -1,0 +1,12 @@
+#include "kestrune/core/bindings/core_bindings.h"
+
+namespace Kestrune::Bindings {
+
+void RegisterCoreScriptBindings(Engine::TypeRegistry& registry) {
+    RegisterCryptoScriptBindings(registry);
+    RegisterTextFilterScriptBindings(registry);
+    RegisterIOScriptBindings(registry);
+    RegisterDateTimeScriptBindings(registry);
+}
+
+}  // namespace Kestrune::Bindings

@@ -1,0 +1,48 @@
+#include "kestrune/network/http/callbacks.h"
+
+#include "engine/log/debug.h"
+
+namespace Kestrune::Network::Http {
+namespace {
+
+template <class F>
+void Guarded(const char* what, F&& call) noexcept {
+    try {
+        call();
+    } catch (...) {
+        try {
+            Engine::Debug::LogError(std::string("HTTP ") + what + " callback threw: " +
+                                    Describe(std::current_exception()));
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
+std::string Describe(std::exception_ptr failure) {
+    if (!failure) return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
+void InvokeResponse(const OnResponseDelegate& callback, std::exception_ptr failure, const std::string& text,
+                    const std::any& arg) noexcept {
+    if (callback) Guarded("response", [&] { callback(failure, text, arg); });
+}
+
+void InvokeDone(const OnDoneDelegate& callback, std::exception_ptr failure, const std::any& arg) noexcept {
+    if (callback) Guarded("done", [&] { callback(failure, arg); });
+}
+
+void InvokeProgress(const OnProgressDelegate& callback, std::int64_t fileSize, std::int64_t totalSize,
+                    const std::any& arg) noexcept {
+    if (callback) Guarded("progress", [&] { callback(fileSize, totalSize, arg); });
+}
+
+}  // namespace Kestrune::Network::Http

@@ -1,0 +1,199 @@
+#include "kestrune/network/http/save_transfer.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "engine/async/worker_pool.h"
+#include "engine/log/debug.h"
+#include "kestrune/network/http/callbacks.h"
+#include "kestrune/network/http/multi_loop.h"
+#include "kestrune/network/http/web_exception.h"
+
+namespace Kestrune::Network::Http {
+namespace fs = std::filesystem;
+
+SaveTransfer::SaveTransfer(std::shared_ptr<SaveRequestState> state, MultiLoop& loop)
+    : Transfer(state->URL(), state->Timeout()), state_(std::move(state)), loop_(loop) {}
+
+void SaveTransfer::Start(const std::shared_ptr<SaveRequestState>& state, bool resume, MultiLoop& loop) {
+    auto transfer = std::make_shared<SaveTransfer>(state, loop);
+    if (resume) transfer->Resume();
+    loop.Add(std::move(transfer));
+}
+
+void SaveTransfer::Resume() {
+    std::error_code error;
+    if (!fs::is_regular_file(state_->SavePath(), error)) return;
+    std::FILE* file = std::fopen(state_->SavePath().c_str(), "ab");
+    if (!file)
+        throw std::system_error(errno, std::generic_category(), "Cannot open for appending: " + state_->SavePath());
+    const auto length = static_cast<std::int64_t>(fs::file_size(state_->SavePath(), error));
+    if (error) {
+        std::fclose(file);
+        throw std::system_error(error, "Cannot read the size of " + state_->SavePath());
+    }
+    state_->saveFile_ = file;
+    state_->localFileSize_ = length;
+    state_->downloadFileSize_ = length;
+    Engine::Debug::Log(fmt::format("開始斷點續傳. 本地檔案大小: {0} bytes", length));
+    curl_easy_setopt(Easy(), CURLOPT_RANGE, fmt::format("{}-", length).c_str());
+    ranged_ = true;
+}
+
+void SaveTransfer::OnHeader(std::string_view line) {
+    if (line.starts_with("HTTP/")) {
+        contentRangeStart_ = -1;
+        return;
+    }
+    const long long start = ContentRangeStart(line);
+    if (start >= 0) contentRangeStart_ = start;
+}
+
+void SaveTransfer::BeginBody() {
+    started_ = true;
+    const long status = ResponseCode();
+    if (status >= 400) {
+        httpError_ = status;
+        return;
+    }
+    if (ranged_ && status == 200) {
+        // The server ignored the range and sends the whole file: start the file again.
+        Engine::Debug::LogWarning("Byte range ignored by the server, downloading the whole file: " + Url());
+        state_->CloseFile();
+        std::error_code error;
+        fs::remove(state_->SavePath(), error);
+        state_->localFileSize_ = 0;
+        state_->downloadFileSize_ = 0;
+        ranged_ = false;
+    } else if (ranged_ && status == 206 && contentRangeStart_ != state_->LocalFileSize()) {
+        bodyFailure_ = std::make_exception_ptr(WebException(
+            WebExceptionStatus::ProtocolError,
+            fmt::format("Partial answer starts at byte {} instead of {}: {}", contentRangeStart_,
+                        state_->LocalFileSize(), Url())));
+        return;
+    }
+    const long long length = ContentLength();
+    state_->totalFileSize_ = length >= 0 ? length + state_->LocalFileSize() : -1;
+}
+
+std::size_t SaveTransfer::OnBody(const char* data, std::size_t n) {
+    if (!started_) BeginBody();
+    if (httpError_ != 0 || bodyFailure_) return 0;
+    try {
+        if (!state_->saveFile_) {
+            const fs::path path(state_->SavePath());
+            if (path.has_parent_path()) fs::create_directories(path.parent_path());
+            state_->saveFile_ = std::fopen(state_->SavePath().c_str(), "wb");
+            if (!state_->saveFile_)
+                throw std::system_error(errno, std::generic_category(), "Cannot create " + state_->SavePath());
+        }
+        if (std::fwrite(data, 1, n, state_->saveFile_) != n)
+            throw std::system_error(errno, std::generic_category(), "Cannot write " + state_->SavePath());
+    } catch (...) {
+        writeFailure_ = std::current_exception();
+        return 0;
+    }
+    state_->downloadFileSize_ += static_cast<std::int64_t>(n);
+    if (state_->IsClosed()) {
+        Engine::Debug::Log("下載已中斷: " + Url());
+        state_->Close();
+        interrupted_ = true;
+        return 0;
+    }
+    InvokeProgress(state_->onProgress_, state_->DownloadFileSize(), state_->TotalFileSize(), state_->onDoneArg_);
+    return n;
+}
+
+void SaveTransfer::Report(std::exception_ptr failure) {
+    auto state = state_;
+    Engine::Workers().Post([state, failure] { InvokeDone(state->onDone_, failure, state->onDoneArg_); });
+}
+
+void SaveTransfer::CloseAttempt() {
+    state_->CloseFile();
+    state_->localFileSize_ = 0;
+    state_->downloadFileSize_ = 0;
+}
+
+bool SaveTransfer::Retry(const std::exception_ptr& failure) {
+    long httpStatus = 0;
+    WebExceptionStatus status = WebExceptionStatus::UnknownError;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WebException& error) {
+        httpStatus = error.HttpStatus();
+        status = error.Status();
+    } catch (...) {
+    }
+    if (httpStatus == 416 && ranged_ && !state_->rangeRestarted_) {
+        // The partial file is longer than the server's file: start once from zero.
+        Engine::Debug::Log("本地檔案大小異常，重新下載檔案: " + Url());
+        state_->rangeRestarted_ = true;
+        CloseAttempt();
+        std::error_code error;
+        fs::remove(state_->SavePath(), error);
+        Start(state_, false, loop_);
+        return true;
+    }
+    if (httpStatus != 0) Engine::Debug::LogError("HttpStatusCode:" + HttpStatusName(httpStatus));
+    if ((status == WebExceptionStatus::SecureChannelFailure || status == WebExceptionStatus::Timeout) &&
+        state_->timeoutRetry_ > 0) {
+        const int left = --state_->timeoutRetry_;
+        Engine::Debug::Log(fmt::format("下載逾時，重新下載檔案(剩餘{0}次): {1}", left, Url()));
+        CloseAttempt();
+        Start(state_, true, loop_);
+        return true;
+    }
+    Engine::Debug::LogError(fmt::format("WebException:{0}", StatusName(status)));
+    return false;
+}
+
+void SaveTransfer::Finished(CURLcode code) noexcept {
+    try {
+        if (interrupted_ || state_->IsDone()) return;
+        if (writeFailure_) {
+            Engine::Debug::LogError("寫入錯誤 !! " + state_->SavePath());
+            Engine::Debug::LogException(writeFailure_);
+            const bool closed = state_->IsClosed();
+            state_->Close();
+            if (!closed) Report(writeFailure_);
+            return;
+        }
+        if (!started_ && code == CURLE_OK) BeginBody();
+        std::exception_ptr failure = bodyFailure_;
+        if (!failure && (httpError_ != 0 || code != CURLE_OK)) failure = Failure(code, httpError_);
+        if (!failure && state_->TotalFileSize() >= 0 && state_->DownloadFileSize() != state_->TotalFileSize())
+            failure = std::make_exception_ptr(WebException(
+                WebExceptionStatus::ReceiveFailure,
+                fmt::format("Body ended at byte {} of {}: {}", state_->DownloadFileSize(), state_->TotalFileSize(),
+                            Url())));
+        if (!failure) {
+            const bool closed = state_->IsClosed();
+            state_->Close();
+            if (!closed) Report(nullptr);
+            return;
+        }
+        if (state_->IsClosed()) {  // cancelled: no retry, no report
+            if (code == CURLE_ABORTED_BY_CALLBACK)
+                Engine::Debug::Log("下載已中斷: " + Url());
+            else
+                Engine::Debug::LogError(Describe(failure));
+            state_->Close();
+            return;
+        }
+        try {
+            if (Retry(failure)) return;
+        } catch (...) {
+            failure = std::current_exception();  // the new attempt could not start
+            Engine::Debug::LogException(failure);
+        }
+        state_->Close();
+        Report(failure);
+    } catch (...) {
+        state_->Close();
+    }
+}
+
+}  // namespace Kestrune::Network::Http

@@ -1,0 +1,16 @@
+#include "kestrune/resources/pool/register_types.h"
+
+#include "engine/core/component.h"
+#include "engine/types/type_registry.h"
+#include "kestrune/resources/facade/register_types.h"
+#include "kestrune/resources/pool/kes_pool.h"
+
+namespace Kestrune::Resource::Pool {
+
+void RegisterPoolTypes(Engine::TypeRegistry& registry) {
+    RegisterFacadeTypes(registry);
+    registry.Register<KesPool, Engine::Behaviour>("Kestrune.Resource.Pool.KesPool");
+    registry.Register<PoolObject, Engine::Behaviour>("Kestrune.Resource.Pool.PoolObject");
+}
+
+}  // namespace Kestrune::Resource::Pool

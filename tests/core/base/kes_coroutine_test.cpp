@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/log/log_capture.h"
+#include "kestrune/core/base/kes_coroutine.h"
+#include "tests/core/base/base_test_support.h"
+
+namespace Kestrune::Tests {
+namespace {
+
+using Cause = ENotifyCause;
+
+struct Notices {
+    std::vector<Cause> causes;
+    std::vector<int> frames;
+    CoroutineNotify Handler() {
+        return [this](const CoroutineInfoPtr&, Cause cause) {
+            causes.push_back(cause);
+            frames.push_back(Engine::Time::frameCount());
+        };
+    }
+};
+
+Enumerator Immediate(int& steps) {
+    ++steps;
+    co_return;
+}
+
+Enumerator Forever(int& steps) {
+    for (;;) {
+        ++steps;
+        co_yield nullptr;
+    }
+}
+
+Enumerator WaitSeconds(double seconds) { co_yield Engine::WaitForSeconds{seconds}; }
+
+Enumerator Child(std::vector<int>& frames, bool fail) {
+    frames.push_back(Engine::Time::frameCount());
+    co_yield nullptr;
+    if (fail) throw std::runtime_error("child failed");
+}
+
+Enumerator Parent(std::vector<int>& frames, bool childFails) {
+    frames.push_back(Engine::Time::frameCount());
+    co_yield Child(frames, childFails);
+    frames.push_back(Engine::Time::frameCount());
+}
+
+Enumerator ParkOn(CoroutineEvent& event, int& resumed) {
+    co_yield event;
+    ++resumed;
+}
+
+// Runs an action in the Update of the next frame, before that frame's routines.
+class Starter final : public Engine::Behaviour {
+public:
+    std::function<void()> action;
+    void Update() override {
+        if (action) std::exchange(action, nullptr)();
+    }
+};
+
+// A start between frames belongs to the next frame: its first wait is measured from that
+// frame's routine pass, as for a start inside Update.
+class KesCoroutineTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterCoreBaseTypes(Engine::TypeRegistry::Instance()); }
+    void StartInNextUpdate(std::function<void()> action) {
+        Engine::GameObject::Create("Starter")->AddComponent<Starter>()->action = std::move(action);
+    }
+    Engine::Runtime runtime;
+};
+
+TEST_F(KesCoroutineTest, RoutineEndingInFirstStepIsNotifiedBeforeStartReturns) {
+    int steps = 0;
+    Notices notices;
+    CoroutineInfoPtr info = KesCoroutine::Start(Immediate(steps), notices.Handler());
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(notices.causes, std::vector<Cause>{Cause::Ok});
+    EXPECT_TRUE(info->ended);
+    EXPECT_FALSE(info->IsRunning());
+    EXPECT_EQ(info->index, -1);
+    EXPECT_FALSE(KesCoroutine::Exist(info));
+    EXPECT_EQ(KesCoroutine::coroutineCount(), 0);
+}
+
+TEST_F(KesCoroutineTest, InstanceIsNamedAfterTheClassAndSurvivesSceneLoads) {
+    KesCoroutine* scheduler = KesCoroutine::instance();
+    EXPECT_EQ(scheduler->gameObject()->name(), "KesCoroutine");
+    int steps = 0;
+    CoroutineInfoPtr info = KesCoroutine::Start(Forever(steps));
+    LoadEmptyScene(runtime, "Next");
+    runtime.RunFrames(2);
+    EXPECT_EQ(KesCoroutine::instance(), scheduler);
+    EXPECT_TRUE(info->IsRunning());
+    EXPECT_EQ(steps, 2);
+}
+
+TEST_F(KesCoroutineTest, TwinEndsWithItsSceneAndIsRemadeOnNextUse) {
+    Coroutines* first = Coroutines::instance();
+    EXPECT_EQ(first->gameObject()->name(), "Coroutines");
+    Engine::Ref<Coroutines> ref(first);
+    int steps = 0;
+    Notices notices;
+    CoroutineInfoPtr info = Coroutines::Start(Forever(steps), notices.Handler());
+    LoadEmptyScene(runtime, "Next");
+    runtime.RunFrames(2);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(info->IsRunning());
+    EXPECT_TRUE(notices.causes.empty());
+    EXPECT_EQ(steps, 1);
+    EXPECT_NE(Coroutines::instance(), nullptr);
+    EXPECT_EQ(Coroutines::coroutineCount(), 0);
+}
+
+TEST_F(KesCoroutineTest, TimeOutIsSeenAtTheFirstStepAfterAWait) {
+    Notices notices;
+    double endedAt = -1;
+    CoroutineInfoPtr info = KesCoroutine::Start(WaitSeconds(5), [&](const CoroutineInfoPtr&, Cause cause) {
+        notices.causes.push_back(cause);
+        endedAt = Engine::Time::time();
+    }, 2.0);
+    EXPECT_DOUBLE_EQ(info->timeout, 2.0);
+    while (Engine::Time::time() < 3.0) runtime.Step();
+    EXPECT_TRUE(notices.causes.empty());
+    while (notices.causes.empty() && Engine::Time::time() < 10) runtime.Step();
+    EXPECT_EQ(notices.causes, std::vector<Cause>{Cause::TimeOut});
+    EXPECT_GE(endedAt, 5.0);
+    EXPECT_LT(endedAt, 5.1);
+}
+
+TEST_F(KesCoroutineTest, StopBySenderEndsOnlyThatSendersRoutinesWithBreak) {
+    int a = 0, b = 0;
+    int senderA = 0, senderB = 0;
+    Notices na, nb;
+    auto a1 = KesCoroutine::Start(Forever(a), na.Handler(), &senderA);
+    auto a2 = KesCoroutine::Start(Forever(a), na.Handler(), &senderA);
+    auto b1 = KesCoroutine::Start(Forever(b), nb.Handler(), &senderB);
+    runtime.Step();
+    KesCoroutine::StopCoroutine(&senderA);
+    EXPECT_TRUE(a1->stopped && a2->stopped);
+    EXPECT_FALSE(b1->stopped);
+    EXPECT_TRUE(na.causes.empty());  // seen at the next step
+    runtime.Step();
+    EXPECT_EQ(na.causes, (std::vector<Cause>{Cause::Break, Cause::Break}));
+    EXPECT_TRUE(nb.causes.empty());
+    EXPECT_EQ(KesCoroutine::coroutineCount(), 1);
+    KesCoroutine::StopCoroutine();
+    runtime.Step();
+    EXPECT_EQ(nb.causes, std::vector<Cause>{Cause::Break});
+}
+
+TEST_F(KesCoroutineTest, NestedRoutineStartsAndHandsBackOneFrameLater) {
+    std::vector<int> frames;
+    Notices notices;
+    StartInNextUpdate([&] { KesCoroutine::Start(Parent(frames, false), notices.Handler()); });
+    runtime.RunFrames(6);
+    // parent at 1, child's first step at 2, child ends at 3, parent resumes at 4
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(notices.causes, std::vector<Cause>{Cause::Ok});
+    EXPECT_EQ(notices.frames, std::vector<int>{4});
+}
+
+TEST_F(KesCoroutineTest, FailureInNestedRoutineEndsTheHandleWithError) {
+    Engine::LogCapture log;
+    std::vector<int> frames;
+    Notices notices;
+    CoroutineInfoPtr info;
+    StartInNextUpdate([&] { info = KesCoroutine::Start(Parent(frames, true), notices.Handler()); });
+    runtime.RunFrames(6);
+    EXPECT_EQ(frames, (std::vector<int>{1, 2}));  // the parent never resumes
+    EXPECT_EQ(notices.frames, std::vector<int>{3});
+    EXPECT_EQ(notices.causes, std::vector<Cause>{Cause::Error});
+    EXPECT_EQ(info->errorMessage, "child failed");
+    EXPECT_TRUE(log.Contains("child failed"));
+}
+
+TEST_F(KesCoroutineTest, FailingHandlerIsLoggedAndTheHandleStillRemoved) {
+    Engine::LogCapture log;
+    int steps = 0;
+    auto info = KesCoroutine::Start(Immediate(steps), [](const CoroutineInfoPtr&, Cause) {
+        throw std::runtime_error("handler failed");
+    });
+    EXPECT_TRUE(log.Contains("handler failed"));
+    EXPECT_FALSE(KesCoroutine::Exist(info));
+}
+
+TEST_F(KesCoroutineTest, EventResumesOldestFirst) {
+    CoroutineEvent event;
+    int r1 = 0, r2 = 0, r3 = 0;
+    Notices n1, n2, n3;
+    auto i1 = KesCoroutine::Start(ParkOn(event, r1), n1.Handler());
+    auto i2 = KesCoroutine::Start(ParkOn(event, r2), n2.Handler());
+    auto i3 = KesCoroutine::Start(ParkOn(event, r3), n3.Handler());
+    runtime.RunFrames(2);
+    EXPECT_EQ(event.PendingCount(), 3u);
+    EXPECT_TRUE(i1->IsParked() && i2->IsParked() && i3->IsParked());
+    event.Continue(2);
+    EXPECT_EQ(r1 + r2 + r3, 2);
+    EXPECT_EQ(r3, 0);
+    EXPECT_EQ(n1.causes, std::vector<Cause>{Cause::Ok});
+    event.ContinueAll();
+    EXPECT_EQ(r3, 1);
+    EXPECT_EQ(KesCoroutine::coroutineCount(), 0);
+    event.Continue();  // nothing queued
+}
+
+TEST_F(KesCoroutineTest, ClearedEventLeavesRoutinesListedUntilResumedByHand) {
+    CoroutineEvent event;
+    int resumed = 0;
+    Notices notices;
+    auto info = KesCoroutine::Start(ParkOn(event, resumed), notices.Handler());
+    event.Clear();
+    runtime.RunFrames(3);
+    EXPECT_TRUE(KesCoroutine::Exist(info));
+    EXPECT_TRUE(info->IsParked());
+    EXPECT_TRUE(notices.causes.empty());
+    KesCoroutine::StopCoroutine();  // a parked routine ends when it is resumed
+    runtime.RunFrames(1);
+    EXPECT_TRUE(notices.causes.empty());
+    KesCoroutine::instance()->ResumeCoroutine(info);
+    EXPECT_EQ(notices.causes, std::vector<Cause>{Cause::Break});
+    EXPECT_EQ(resumed, 0);
+}
+
+TEST_F(KesCoroutineTest, ResumingADrivenHandleIsIgnored) {
+    int steps = 0;
+    auto info = KesCoroutine::Start(Forever(steps));
+    KesCoroutine::instance()->ResumeCoroutine(info);
+    runtime.RunFrames(3);
+    EXPECT_EQ(steps, 3);  // one driver only
+}
+
+TEST_F(KesCoroutineTest, EmptyEnumeratorIsRejected) {
+    EXPECT_THROW(KesCoroutine::Start(Enumerator()), std::invalid_argument);
+    EXPECT_EQ(KesCoroutine::coroutineCount(), 0);
+}
+
+TEST(CoroutineListTest, GrowsBy128AndSwapRemoves) {
+    CoroutineList list;
+    std::vector<CoroutineInfoPtr> infos;
+    for (int i = 0; i < 129; ++i) {
+        infos.push_back(std::make_shared<CoroutineInfo>());
+        list.Add(infos.back());
+    }
+    EXPECT_EQ(list.capacity(), 256);
+    EXPECT_EQ(list.count(), 129);
+
+    CoroutineList three;
+    auto a = std::make_shared<CoroutineInfo>(), b = std::make_shared<CoroutineInfo>(), c = std::make_shared<CoroutineInfo>();
+    three.Add(a);
+    three.Add(b);
+    three.Add(c);
+    three.Remove(*a);
+    EXPECT_EQ(a->index, -1);
+    EXPECT_EQ(three.count(), 2);
+    EXPECT_EQ(three.At(0), c);
+    EXPECT_EQ(c->index, 0);
+    EXPECT_EQ(three.At(2), nullptr);
+    EXPECT_FALSE(three.Exist(a.get()));
+    three.Remove(*a);  // not listed: nothing
+    EXPECT_EQ(three.count(), 2);
+}
+
+// Budget: frames of 50 ms against a target of 30 fps; each read of the real-time source
+// advances it by 2 ms, so the third routine of a frame finds 6 ms used.
+class CoroutineBudgetTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterCoreBaseTypes(Engine::TypeRegistry::Instance()); }
+    std::vector<int> RunBudget(std::uint32_t seed, int routines, int frames, std::vector<int>* perRoutine = nullptr,
+                               int* longestDeferral = nullptr) {
+        Engine::RuntimeOptions options;
+        options.fixedFrameInterval = 0.05;
+        Engine::Runtime runtime(options);
+        KesCoroutine* scheduler = KesCoroutine::instance();
+        double now = 0;
+        scheduler->SetRealtimeSource([&now] { return now += 0.002; });
+        scheduler->SetRandomSeed(seed);
+        KesCoroutine::SetCostTimeLimit(30, 0.005);
+        std::vector<int> steps(static_cast<size_t>(routines), 0);
+        for (int i = 0; i < routines; ++i) KesCoroutine::Start(Forever(steps[static_cast<size_t>(i)]));
+        runtime.Step();  // the frame that measures their first wait
+        std::vector<int> ranPerFrame;
+        std::vector<int> lastRun(static_cast<size_t>(routines), 0), before = steps;
+        int longest = 0;
+        for (int f = 1; f <= frames; ++f) {
+            runtime.Step();
+            int ran = 0;
+            for (size_t i = 0; i < steps.size(); ++i) {
+                if (steps[i] != before[i]) {
+                    ++ran;
+                    lastRun[i] = f;
+                } else {
+                    longest = std::max(longest, f - lastRun[i]);
+                }
+            }
+            before = steps;
+            ranPerFrame.push_back(ran);
+        }
+        if (perRoutine) *perRoutine = steps;
+        if (longestDeferral) *longestDeferral = longest;
+        return ranPerFrame;
+    }
+};
+
+TEST_F(CoroutineBudgetTest, RoutinesAfterTheBudgetAreDeferredAsDocumented) {
+    int longest = 0;
+    std::vector<int> ran = RunBudget(7, 200, 12, nullptr, &longest);
+    EXPECT_EQ(ran[0], 2);            // two steps fit in 5 ms; the first deferral is certain
+    EXPECT_GT(ran[1], 60);           // second attempt: deferred with probability 1/2
+    EXPECT_LT(ran[1], 140);
+    EXPECT_LE(longest, 3);           // never deferred more than three frames in a row
+    EXPECT_EQ(RunBudget(7, 200, 12), ran);  // the seed fixes the draws
+}
+
+TEST(CoroutineBudgetOffTest, FastFramesAndDisabledBudgetNeverDefer) {
+    RegisterCoreBaseTypes(Engine::TypeRegistry::Instance());
+    for (auto [interval, fps, cost] : {std::tuple{1.0 / 60, 30.0, 0.005}, std::tuple{0.05, 0.0, 0.005},
+                                       std::tuple{0.05, 30.0, 0.0}}) {
+        Engine::RuntimeOptions options;
+        options.fixedFrameInterval = interval;
+        Engine::Runtime runtime(options);
+        double now = 0;
+        KesCoroutine::instance()->SetRealtimeSource([&now] { return now += 0.01; });
+        KesCoroutine::SetCostTimeLimit(fps, cost);
+        int steps = 0;
+        KesCoroutine::Start(Forever(steps));
+        runtime.RunFrames(5);
+        EXPECT_EQ(steps, 5) << interval << " " << fps << " " << cost;
+    }
+}
+
+}  // namespace
+}  // namespace Kestrune::Tests

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+#include <asio/thread_pool.hpp>
+#include <asio/use_future.hpp>
+#include <chrono>
+
+#include "kestrune/network/async/async_semaphore.h"
+#include "kestrune/network/async/errors.h"
+#include "kestrune/network/async/memory_buffer_writer.h"
+#include "kestrune/network/async/pipe.h"
+#include "kestrune/network/async/timer_awaitable.h"
+
+namespace Kestrune::Network::Async {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Sink final : public IBufferWriter {
+public:
+    std::span<std::uint8_t> GetSpan(std::size_t hint) override {
+        scratch.resize(std::max<std::size_t>(hint, 1));
+        return scratch;
+    }
+    void Advance(std::size_t n) override { bytes.insert(bytes.end(), scratch.begin(), scratch.begin() + static_cast<long>(n)); }
+    std::vector<std::uint8_t> scratch, bytes;
+};
+
+TEST(MemoryBufferWriter, CachedPerThreadAndSegmented) {
+    using Tidewire::Internal::MemoryBufferWriter;
+    auto a = MemoryBufferWriter::Get();
+    auto b = MemoryBufferWriter::Get();
+    EXPECT_NE(a.get(), b.get());
+    auto* raw = a.get();
+    MemoryBufferWriter::Return(std::move(a));
+    auto c = MemoryBufferWriter::Get();
+    EXPECT_EQ(c.get(), raw);
+    EXPECT_EQ(c->Length(), 0u);
+    for (int i = 0; i < 10000; ++i) c->WriteByte(static_cast<std::uint8_t>(i));
+    EXPECT_EQ(c->Length(), 10000u);
+    EXPECT_EQ(c->SegmentCount(), 3u);
+    Sink sink;
+    c->CopyTo(sink);
+    ASSERT_EQ(sink.bytes.size(), 10000u);
+    for (int i = 0; i < 10000; ++i) ASSERT_EQ(sink.bytes[i], static_cast<std::uint8_t>(i));
+    std::vector<std::uint8_t> five(5);
+    EXPECT_THROW(c->Write(five, 3, 3), ArgumentOutOfRangeError);
+    EXPECT_GE(b->GetSpan(10000).size(), 10000u);
+    MemoryBufferWriter::Return(std::move(c));
+}
+
+TEST(Pipe, BackPressureAndExaminedBytes) {
+    asio::thread_pool pool(2);
+    PipeOptions options;
+    options.pauseWriterThreshold = 8;
+    options.resumeWriterThreshold = 4;
+    auto pipe = Pipe::Create(options);
+    auto write = [&]() -> asio::awaitable<int> {
+        std::vector<std::uint8_t> ten(10, 7);
+        PipeWriter(pipe).Write(ten);
+        auto result = co_await pipe->FlushAsync();  // waits until the reader consumes
+        co_return result.IsCompleted ? 1 : 0;
+    };
+    auto flushed = asio::co_spawn(pool, write, asio::use_future);
+    auto read = [&]() -> asio::awaitable<std::size_t> {
+        auto r = co_await pipe->ReadAsync();
+        std::size_t seen = r.Buffer.Length();
+        pipe->AdvanceTo(0, seen);  // nothing consumed: the writer stays paused
+        co_return seen;
+    };
+    EXPECT_EQ(asio::co_spawn(pool, read, asio::use_future).get(), 10u);
+    EXPECT_EQ(flushed.wait_for(50ms), std::future_status::timeout);
+    ReadResult r;
+    pipe->AdvanceTo(7, 10);
+    EXPECT_EQ(flushed.get(), 0);
+    pipe->CompleteWriter();
+    ASSERT_TRUE(pipe->TryRead(r));
+    EXPECT_TRUE(r.IsCompleted);
+    EXPECT_EQ(r.Buffer.Length(), 3u);
+    pool.join();
+}
+
+TEST(Pipe, CancellationAndErrors) {
+    asio::thread_pool pool(2);
+    auto pipe = Pipe::Create();
+    CancellationSource source;
+    source.CancelAfter(20ms, pool.get_executor());
+    auto token = source.Token();
+    auto read = [&]() -> asio::awaitable<void> { co_await pipe->ReadAsync(token); };
+    EXPECT_THROW(asio::co_spawn(pool, read, asio::use_future).get(), OperationCanceledError);
+    auto cancelled = [&]() -> asio::awaitable<bool> { co_return (co_await pipe->ReadAsync()).IsCanceled; };
+    pipe->CancelPendingRead();
+    EXPECT_TRUE(asio::co_spawn(pool, cancelled, asio::use_future).get());
+    pipe->CompleteWriter(std::make_exception_ptr(InvalidDataError("boom")));
+    EXPECT_THROW(asio::co_spawn(pool, cancelled, asio::use_future).get(), InvalidDataError);
+    pool.join();
+}
+
+TEST(AsyncSemaphore, OnePermitSerialises) {
+    asio::thread_pool pool(4);
+    AsyncSemaphore lock(1);
+    int inside = 0, maxInside = 0, total = 0;
+    auto work = [&]() -> asio::awaitable<void> {
+        for (int i = 0; i < 200; ++i) {
+            co_await lock.WaitAsync();
+            maxInside = std::max(maxInside, ++inside);
+            ++total;
+            --inside;
+            lock.Release();
+        }
+    };
+    std::vector<std::future<void>> runs;
+    for (int i = 0; i < 4; ++i) runs.push_back(asio::co_spawn(pool, work, asio::use_future));
+    for (auto& r : runs) r.get();
+    EXPECT_EQ(total, 800);
+    EXPECT_EQ(maxInside, 1);
+    EXPECT_EQ(lock.CurrentCount(), 1);
+    pool.join();
+}
+
+TEST(TimerAwaitable, TicksThenStopWakesWithFalse) {
+    asio::thread_pool pool(2);
+    auto timer = Tidewire::Internal::TimerAwaitable::Create(pool.get_executor(), 10ms, 10ms);
+    timer->Start();
+    auto loop = [&]() -> asio::awaitable<int> {
+        int ticks = 0;
+        for (;;) {
+            bool running = co_await timer->NextTickAsync();
+            if (!running) break;
+            if (++ticks == 3) timer->Stop();
+        }
+        co_return ticks;
+    };
+    EXPECT_EQ(asio::co_spawn(pool, loop, asio::use_future).get(), 3);
+    timer->Dispose();
+    EXPECT_THROW(timer->Stop(), ObjectDisposedError);
+    pool.join();
+}
+
+}  // namespace
+}  // namespace Kestrune::Network::Async

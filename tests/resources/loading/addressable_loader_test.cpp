@@ -1,0 +1,107 @@
+#include "kestrune/resources/loading/addressable/addressable_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/log/log_capture.h"
+#include "tests/resources/support/catalog_fixture.h"
+
+namespace Kestrune::Resource {
+namespace {
+
+class AddressableLoaderTest : public KesResourceTest::CatalogFixture {
+protected:
+    ResourceHandler Count(int& n) {
+        return [&n](const ResourceRef& r, const ResourceArgs&) { n += r.info && r.info->Resource ? 1 : 100; };
+    }
+};
+
+TEST_F(AddressableLoaderTest, NameMapSkipsInternalKeysAndFirstKeyWins) {
+    const auto names = loader->GetAssetKeyEnumerator();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Box"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "abc123"), 1);  // the key has a dot
+    EXPECT_TRUE(AddressableLoader::IsInternalKey("abc123"));
+    EXPECT_FALSE(AddressableLoader::IsInternalKey("abC123"));
+    EXPECT_FALSE(AddressableLoader::IsInternalKey("a/b"));
+    EXPECT_EQ(AddressableLoader::NameOfKey("a/b/c.d.txt"), "c.d");
+}
+
+TEST_F(AddressableLoaderTest, TwoUsersShareOneLoadAndLaterUsersAreNotifiedAtOnce) {
+    int a = 0, b = 0, c = 0;
+    auto info = KesResource::Load("Box", "a", Count(a));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(KesResource::Load("Box", "b", Count(b)), info);
+    EXPECT_EQ(info->Progress(), info->GetLoadingProgress());
+    ASSERT_TRUE(StepUntil([&] { return info->State == ResourceState::Loaded; }));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(catalog->LoadedAssetCount(), 2u);  // the settings and the box
+    KesResource::Load("Box", "c", Count(c));
+    EXPECT_EQ(c, 1);
+    int again = 0;
+    KesResource::Load("Box", "a", Count(again));  // notified, not stored
+    EXPECT_EQ(again, 1);
+    EXPECT_EQ(info->Users.size(), 3u);
+    EXPECT_EQ(info->Progress(), 1.0f);
+}
+
+TEST_F(AddressableLoaderTest, UnknownNameAnswersNoneAndLogs) {
+    Engine::LogCapture log;
+    int n = 0;
+    EXPECT_EQ(KesResource::Load("Nope", "a", Count(n)), nullptr);
+    EXPECT_EQ(n, 100);
+    EXPECT_TRUE(log.Contains(Engine::LogType::Error, "載入失敗 !! 找不到資源 \"Nope\""));
+}
+
+TEST_F(AddressableLoaderTest, UnloadBeforeArrivalGivesNoNoticeAndReleasesNextUpdate) {
+    int n = 0;
+    auto info = KesResource::Load("Box", "a", Count(n));
+    KesResource::Unload("Box", "a");
+    ASSERT_TRUE(StepUntil([&] { return info->State == ResourceState::Disposed; }));
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(loader->HeldCount(), 0u);
+    EXPECT_EQ(catalog->LoadedAssetCount(), 1u);
+}
+
+TEST_F(AddressableLoaderTest, LoadUnloadLoadInOneFrameReusesTheRecord) {
+    int n = 0;
+    auto info = KesResource::Load("Box", "a", Count(n));
+    ASSERT_TRUE(StepUntil([&] { return info->State == ResourceState::Loaded; }));
+    KesResource::Unload("Box", "a");
+    EXPECT_EQ(KesResource::Load("Box", "a", Count(n)), info);
+    runtime.Step();
+    EXPECT_EQ(info->State, ResourceState::Loaded);
+    EXPECT_EQ(n, 2);
+}
+
+TEST_F(AddressableLoaderTest, HandlersMayUnloadOthersAndThrowWithoutStoppingTheNotice) {
+    Engine::LogCapture log;
+    int b = 0;
+    auto info = KesResource::Load("Box", "a", [](const ResourceRef&, const ResourceArgs&) {
+        KesResource::Unload("Box", "b");
+        throw std::runtime_error("boom");
+    });
+    KesResource::Load("Box", "b", Count(b));
+    ASSERT_TRUE(StepUntil([&] { return info->State == ResourceState::Loaded; }));
+    EXPECT_EQ(b, 1);  // notified from the snapshot
+    EXPECT_TRUE(log.Contains(Engine::LogType::Error, "資源處理錯誤 !! Box"));
+    EXPECT_TRUE(log.Contains("boom"));
+    KesResource::Unload("Box", "a");
+    runtime.Step();
+    EXPECT_EQ(info->State, ResourceState::Disposed);
+}
+
+TEST_F(AddressableLoaderTest, UnreadableDownloadedCatalogIsReportedAsAnInitialisationError) {
+    // The downloaded catalog lives below the local load folder; with none configured, the root.
+    ResourcePaths::LocalURL = folder.string();
+    KesResourceTest::WriteText(folder / AddressableLoader::kDownloadedCatalog, "{ not json");
+    Engine::LogCapture log;
+    bool initialised = false;
+    std::string error;
+    loader->Initialize([&] { initialised = true; }, [&](const std::string& e) { error = e; });
+    ASSERT_TRUE(StepUntil([&] { return !error.empty() || initialised; }));
+    EXPECT_FALSE(initialised);
+    EXPECT_NE(error.find(AddressableLoader::kDownloadedCatalog), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Kestrune::Resource
