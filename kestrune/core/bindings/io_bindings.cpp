@@ -107,7 +107,7 @@ int OptimizeGetData(lua_State* L) {
 }  // namespace
 
 void RegisterIOScriptBindings(Engine::TypeRegistry& registry) {
-    if (BeginBinding<ILuaStream>(registry, "Kestrune.IO.ILuaStream")) Bind<ILuaStream>(registry);
+    if (BeginBinding<ILuaStream>(registry, "Kestrune.IO.ILuaStream")) Bind<ILuaStream>{registry};
     if (BeginBinding<LuaMemoryStream, ILuaStream>(registry, "Kestrune.IO.LuaMemoryStream")) BindMemoryStream(registry);
     if (BeginBinding<LuaFileStream, ILuaStream>(registry, "Kestrune.IO.LuaFileStream")) BindFileStream(registry);
     if (BeginBinding<LuaBinaryReader>(registry, "Kestrune.IO.LuaBinaryReader")) BindReader(registry);

@@ -33,7 +33,7 @@ protected:
         WriteText(folder / "hello.txt", "hello");
         WriteText(folder / "Prefabs/Box.template", R"({"kind": "template", "objects": [{"id": 1, "name": "Box"}]})");
         WriteText(folder / "Prefabs/Ball.template", R"({"kind": "template", "objects": [{"id": 1, "name": "Ball"}]})");
-        WriteText(folder / "Other/Box.txt", "second box");
+        WriteText(folder / "Zother/Box.txt", "second box");
         WriteText(folder / "abc123.txt", "internal");
         WriteText(folder / "ResourceSettings.asset", R"({"kind": "settings", "type": "Kestrune.Resource.ResourceSettings",
             "fields": {"_assetLoaderType": {"m_AssemblyName": "Kestrune", "m_ClassName": "Kestrune.Resource.AddressableLoader"},

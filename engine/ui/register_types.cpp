@@ -1,0 +1,133 @@
+#include "engine/ui/register_types.h"
+
+#include "engine/core/core_types.h"
+#include "engine/types/type_registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+
+namespace Engine {
+
+void RegisterUiTypes(TypeRegistry& r) {
+    RegisterCoreTypes(r);
+    r.RegisterEnum<CameraClearFlags>("Engine.CameraClearFlags")
+        .Value("Skybox", CameraClearFlags::Skybox)
+        .Value("SolidColor", CameraClearFlags::SolidColor)
+        .Value("Depth", CameraClearFlags::Depth)
+        .Value("Nothing", CameraClearFlags::Nothing);
+    r.RegisterEnum<RenderMode>("Engine.RenderMode")
+        .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay)
+        .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera)
+        .Value("WorldSpace", RenderMode::WorldSpace);
+    r.RegisterEnum<ScaleMode>("Engine.CanvasScaler.ScaleMode")
+        .Value("ConstantPixelSize", ScaleMode::ConstantPixelSize)
+        .Value("ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize)
+        .Value("ConstantPhysicalSize", ScaleMode::ConstantPhysicalSize);
+    r.RegisterEnum<TextAnchor>("Engine.TextAnchor")
+        .Value("UpperLeft", TextAnchor::UpperLeft).Value("UpperCenter", TextAnchor::UpperCenter)
+        .Value("UpperRight", TextAnchor::UpperRight).Value("MiddleLeft", TextAnchor::MiddleLeft)
+        .Value("MiddleCenter", TextAnchor::MiddleCenter).Value("MiddleRight", TextAnchor::MiddleRight)
+        .Value("LowerLeft", TextAnchor::LowerLeft).Value("LowerCenter", TextAnchor::LowerCenter)
+        .Value("LowerRight", TextAnchor::LowerRight);
+    r.RegisterEnum<HorizontalWrapMode>("Engine.HorizontalWrapMode")
+        .Value("Wrap", HorizontalWrapMode::Wrap).Value("Overflow", HorizontalWrapMode::Overflow);
+    r.RegisterEnum<VerticalWrapMode>("Engine.VerticalWrapMode")
+        .Value("Truncate", VerticalWrapMode::Truncate).Value("Overflow", VerticalWrapMode::Overflow);
+    r.RegisterEnum<SliderDirection>("Engine.Slider.Direction")
+        .Value("LeftToRight", SliderDirection::LeftToRight).Value("RightToLeft", SliderDirection::RightToLeft)
+        .Value("BottomToTop", SliderDirection::BottomToTop).Value("TopToBottom", SliderDirection::TopToBottom);
+
+    r.Register<Rect>("Engine.Rect")
+        .Field("x", &Rect::x)
+        .Field("y", &Rect::y)
+        .Field("width", &Rect::width)
+        .Field("height", &Rect::height);
+    r.Register<Texture, Object>("Engine.Texture").Factory(nullptr);
+    r.Register<Texture2D, Texture>("Engine.Texture2D");
+
+    r.Register<Camera, Behaviour>("Engine.Camera")
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("depth", &Camera::depth)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("fieldOfView", &Camera::fieldOfView);
+    r.Register<RectTransform, Component>("Engine.RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+    r.Register<Canvas, Behaviour>("Engine.Canvas")
+        .Field("renderMode", &Canvas::renderMode)
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("sortingLayerID", &Canvas::sortingLayerID)
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Field("scaleFactor", &Canvas::scaleFactorValue);
+    r.Register<CanvasScaler, Behaviour>("Engine.CanvasScaler")
+        .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .Field("scaleFactor", &CanvasScaler::scaleFactor)
+        .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    r.Register<CanvasGroup, Behaviour>("Engine.CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    r.Register<GraphicRaycaster, Behaviour>("Engine.GraphicRaycaster");
+    r.Register<EventSystem, Behaviour>("Engine.EventSystem").Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+    r.Register<StandaloneInputModule, Behaviour>("Engine.StandaloneInputModule");
+
+    r.Register<Graphic, Behaviour>("Engine.Graphic")
+        .Field<Color, Graphic>("color", &Graphic::color)
+        .Field<bool, Graphic>("raycastTarget", &Graphic::raycastTarget);
+    r.Register<Image, Graphic>("Engine.Image");
+    r.Register<RawImage, Graphic>("Engine.RawImage")
+        .Field("texture", &RawImage::texture)
+        .Field("uvRect", &RawImage::uvRect);
+    r.Register<Text, Graphic>("Engine.Text")
+        .Field("text", &Text::text_)
+        .Field("fontSize", &Text::fontSize)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("alignment", &Text::alignment)
+        .Field("horizontalOverflow", &Text::horizontalOverflow)
+        .Field("verticalOverflow", &Text::verticalOverflow)
+        .Field("maxVisibleCharacters", &Text::maxVisibleCharacters);
+
+    r.Register<Selectable, Behaviour>("Engine.Selectable")
+        .Field<bool, Selectable>("interactable", &Selectable::interactable)
+        .Field<Ref<Graphic>, Selectable>("targetGraphic", &Selectable::targetGraphic);
+    r.Register<Button, Selectable>("Engine.Button");
+    r.Register<ToggleGroup, Behaviour>("Engine.ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    r.Register<Toggle, Selectable>("Engine.Toggle")
+        .Field("isOn", &Toggle::isOn_)
+        .Field("group", &Toggle::group_)
+        .Field("graphic", &Toggle::graphic);
+    r.Register<Slider, Selectable>("Engine.Slider")
+        .Field("direction", &Slider::direction)
+        .Field("fillRect", &Slider::fillRect)
+        .Field("minValue", &Slider::minValue_)
+        .Field("maxValue", &Slider::maxValue_)
+        .Field("wholeNumbers", &Slider::wholeNumbers_)
+        .Field("value", &Slider::value_);
+    r.Register<OptionData>("Engine.Dropdown.OptionData").Field("text", &OptionData::text);
+    r.Register<Dropdown, Selectable>("Engine.Dropdown")
+        .Field("captionText", &Dropdown::captionText)
+        .Field("itemHeight", &Dropdown::itemHeight)
+        .Field("options", &Dropdown::options_)
+        .Field("value", &Dropdown::value_);
+    r.Register<DropdownItem, Behaviour>("Engine.DropdownItem");
+}
+
+}  // namespace Engine

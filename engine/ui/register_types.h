@@ -1,0 +1,9 @@
+#pragma once
+// Registers the UI toolkit's components, enums and assets. Idempotent.
+namespace Engine {
+
+class TypeRegistry;
+
+void RegisterUiTypes(TypeRegistry& registry);
+
+}  // namespace Engine

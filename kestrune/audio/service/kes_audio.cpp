@@ -1,0 +1,126 @@
+#include "kestrune/audio/service/kes_audio.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "kestrune/audio/service/main_camera.h"
+#include "kestrune/audio/settings/audio_settings.h"
+
+namespace Kestrune::Audio {
+
+namespace {
+Engine::Ref<KesAudio> live;  // main thread only
+}  // namespace
+
+KesAudio* KesAudio::instance() {
+    KesAudio* audio = live.Get();
+    if (audio && !audio->IsDestroyRequested()) return audio;
+    Engine::GameObject* object = Engine::GameObject::Create("KesAudio");
+    Engine::DontDestroyOnLoad(object);
+    audio = object->AddComponent<KesAudio>();
+    live = audio;
+    return audio;
+}
+
+void KesAudio::Apply(MixerGroupType type, bool enable, float volume) {
+    AudioSettings::SetVolume(type, enable ? volume : 0.0f);
+}
+
+void KesAudio::SetMasterEnable(bool value) {
+    masterEnable_ = value;
+    Apply(MixerGroupType::Master, masterEnable_, masterVolume_);
+}
+void KesAudio::SetMasterVolume(float value) {
+    masterVolume_ = value;
+    Apply(MixerGroupType::Master, masterEnable_, masterVolume_);
+}
+void KesAudio::SetMusicEnable(bool value) {
+    musicEnable_ = value;
+    Apply(MixerGroupType::Music, musicEnable_, musicVolume_);
+}
+void KesAudio::SetMusicVolume(float value) {
+    musicVolume_ = value;
+    Apply(MixerGroupType::Music, musicEnable_, musicVolume_);
+}
+void KesAudio::SetSoundEnable(bool value) {
+    soundEnable_ = value;
+    Apply(MixerGroupType::Sound, soundEnable_, _soundVolume);
+}
+void KesAudio::SetSoundVolume(float value) {
+    _soundVolume = value;
+    Apply(MixerGroupType::Sound, soundEnable_, _soundVolume);
+}
+void KesAudio::SetUiSoundEnable(bool value) {
+    uiSoundEnable_ = value;
+    Apply(MixerGroupType::UISound, uiSoundEnable_, _uiSoundVolume);
+}
+void KesAudio::SetUiSoundVolume(float value) {
+    _uiSoundVolume = value;
+    Apply(MixerGroupType::UISound, uiSoundEnable_, _uiSoundVolume);
+}
+void KesAudio::SetVoiceEnable(bool value) {
+    voiceEnable_ = value;
+    Apply(MixerGroupType::Voice, voiceEnable_, _voiceVolume);
+}
+void KesAudio::SetVoiceVolume(float value) {
+    _voiceVolume = value;
+    Apply(MixerGroupType::Voice, voiceEnable_, _voiceVolume);
+}
+
+float KesAudio::_defaultFadeSpeed() {
+    const AudioSettings* settings = AudioSettings::Instance();
+    return settings ? settings->fadeSpeed() : AudioSettings::MUSIC_DEFAULT_FADE_SPEED;
+}
+
+AudioHandlerPtr KesAudio::PlayMusic(int audioId) { return PlayMusic(audioId, _defaultFadeSpeed(), 1, nullptr); }
+
+AudioHandlerPtr KesAudio::PlayMusic(int audioId, float fadeSpeed, float pitch, OnLoadCallback onLoadCallback) {
+    return Play(AudioKind::Music, audioId, nullptr, Engine::Vector3::zero, fadeSpeed, true, false, 0, pitch,
+                std::move(onLoadCallback));
+}
+
+AudioHandlerPtr KesAudio::Play(AudioKind kind, int audioId, Engine::Transform* parent, Engine::Vector3 offset,
+                               float fadeSpeed, bool loop, bool triggerFocus, float lifeTime, float pitch,
+                               OnLoadCallback onLoadCallback) {
+    const AudioSettings* settings = AudioSettings::Instance();
+    if (!settings) return nullptr;
+    if (!parent && offset.sqrMagnitude() < 1e-10f) parent = MainCameraTransform();
+    KesAudio* self = instance();
+    if (kind == AudioKind::Music && loop) {
+        AudioHandlerPtr reuse;
+        for (const AudioHandlerPtr& handler : self->audios_) {
+            if (!handler->loop || typeid(*handler) != typeid(MusicAudioHandler)) continue;
+            if (handler->audioId() != audioId)
+                handler->Stop(false);
+            else if (handler->state() != AudioState::Stoping)
+                reuse = handler;
+        }
+        if (reuse) return reuse;
+    }
+    const AudioPlayRequest request{audioId, parent, offset, loop, triggerFocus, lifeTime, fadeSpeed, pitch,
+                                   std::move(onLoadCallback)};
+    AudioHandlerPtr handler;
+    if (kind == AudioKind::Music)
+        handler = AudioHandler::Create<MusicAudioHandler>(request, settings->audioFileFormat());
+    else
+        handler = AudioHandler::Create<SoundAudioHandler>(request, settings->audioFileFormat());
+    self->audios_.push_back(handler);
+    return handler;
+}
+
+void KesAudio::Stop(int audioId, float fadeSpeed) {
+    KesAudio* self = live.Get();
+    if (!self) return;
+    for (const AudioHandlerPtr& handler : self->audios_) {
+        if (handler->audioId() != audioId) continue;
+        handler->Stop(fadeSpeed);
+    }
+}
+
+void KesAudio::Update() {
+    std::erase_if(audios_, [](const AudioHandlerPtr& handler) { return handler->disposed(); });
+}
+
+}  // namespace Kestrune::Audio

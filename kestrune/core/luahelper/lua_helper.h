@@ -1,0 +1,68 @@
+#pragma once
+// Small services that scripts call: build and platform queries, text and byte conversions,
+// and screen and colour utilities.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "kestrune/core/io/text_encoding.h"
+
+namespace Kestrune {
+
+class LuaHelper {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    LuaHelper() = delete;
+
+    // "TW", "RELEASE" and the defines of the engine features the client uses.
+    static void InitAppDefine();
+    static bool IfDefine(std::string_view define);  // exact, case-sensitive
+    static const std::set<std::string>& defines();
+
+    static bool IsIPhonePlatform() { return false; }
+    static bool IsStandalone() { return false; }
+    static bool IsMacOS() { return false; }
+    static bool IsEditor() { return false; }
+    static bool IsAndroidPlatform() { return true; }
+
+    // The encoding of a Windows code page number. Throws std::invalid_argument for an unknown one.
+    static IO::TextEncoding GetEncoding(int codepage);
+    // Decoded with leading and trailing white space removed.
+    static std::string GetString(const IO::TextEncoding& encoding, const Bytes& bytes);
+    static Bytes StringToBytes(const IO::TextEncoding& encoding, std::string_view s);
+    static Bytes FloatToBytes(float f);  // little-endian binary32
+
+    // 8 little-endian bytes as decimal text; "0" for an absent or wrong-sized array.
+    static std::string Int64ToString(const std::optional<Bytes>& bytes);
+    static std::string UInt64ToString(const std::optional<Bytes>& bytes);
+    // Decimal text to 8 little-endian bytes; throws std::invalid_argument when it does not parse.
+    static Bytes StringToInt64(std::string_view s);
+    static Bytes StringToUInt64(std::string_view s);
+    // 16 bytes as two little-endian 64-bit halves in 16 upper-case hex digits each; "" for a wrong size.
+    static std::string GuidToString(const std::optional<Bytes>& bytes);
+    // The inverse; throws std::invalid_argument for a text shorter than 32 digits or not hex.
+    static Bytes StringToGuid(std::string_view s);
+
+    static std::string ToLowerCase(std::string_view s);
+    static std::string ToUpperCase(std::string_view s);
+
+    // (W - 2 max(L, R)) / W with R = W - (left + safeWidth).
+    static float SafeAreaScale(float screenWidth, float safeLeft, float safeWidth);
+    // Of the current screen; the headless screen's safe area is the whole screen.
+    static float GetSafeAreaScale();
+
+    static float Map(float s, float a1, float a2, float b1, float b2);
+    static Engine::Color MixColor(Engine::Color brightest, Engine::Color darkest, float saturation, float brightness);
+    static void InvokeDelegate(const std::function<void()>& action);
+
+private:
+    static std::optional<std::set<std::string>> defines_;
+};
+
+}  // namespace Kestrune

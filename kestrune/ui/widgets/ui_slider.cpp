@@ -1,0 +1,17 @@
+#include "kestrune/ui/widgets/ui_slider.h"
+
+#include "engine/core/ref.h"
+#include "kestrune/ui/widgets/script_callback.h"
+
+namespace Kestrune::UI {
+
+void UISlider::Start() {
+    Engine::Slider::Start();
+    onValueChanged.Clear();
+    Engine::Ref<UISlider> self(this);
+    onValueChanged.Add([self](float) {
+        if (UISlider* s = self.Get()) CallProtected(s->onChanged, s);
+    });
+}
+
+}  // namespace Kestrune::UI

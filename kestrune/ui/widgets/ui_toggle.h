@@ -1,0 +1,25 @@
+#pragma once
+// UIToggle: the toggle widget; a click calls beforeClick, the toggle's own click handling
+// (which may report onChanged), then afterClick, each with the widget itself.
+#include <functional>
+
+#include "engine/script/lua_ref.h"
+#include "engine/ui/toggle.h"
+
+namespace Kestrune::UI {
+
+class UIToggle : public Engine::Toggle {
+public:
+    Engine::Script::LuaRef parameter;
+    std::function<void(UIToggle*)> onChanged;
+    std::function<void(UIToggle*)> beforeClick;
+    std::function<void(UIToggle*)> afterClick;
+
+    void Start() override;
+    void OnPointerClick(Engine::PointerEventData& eventData) override;
+};
+
+// UIImage: the image widget (sprite operations come with the sprite container).
+class UIImage : public Engine::Image {};
+
+}  // namespace Kestrune::UI
