@@ -116,6 +116,11 @@ AssetCatalog* AssetCatalog::TryCurrent() { return currentCatalog; }
 AssetCatalog::~AssetCatalog() {
     if (currentCatalog == this) currentCatalog = previous_;
     shared_->alive = false;
+    {
+        // Queued jobs hold the shared state: drop them so nothing outlives the catalog.
+        std::lock_guard lock(shared_->mutex);
+        shared_->jobs = {};
+    }
     scenes_.sceneUnloaded.Remove(sceneUnloadedToken_);
     for (auto& [address, entry] : assets_) entry->dependencies.clear();
 }

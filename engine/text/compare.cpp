@@ -4,7 +4,7 @@
 
 #include "engine/text/utf.h"
 
-namespace Engine::Text {
+namespace Engine::Strings {
 
 namespace {
 
@@ -33,4 +33,4 @@ bool EqualsOrdinalIgnoreCase(std::string_view a, std::string_view b) {
     return CompareOrdinalIgnoreCase(a, b) == 0;
 }
 
-}  // namespace Engine::Text
+}  // namespace Engine::Strings

@@ -4,7 +4,7 @@
 
 #include "engine/text/number_format.h"
 
-namespace Engine::Text::Detail {
+namespace Engine::Strings::Detail {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::string Custom(const FormatArg& a, std::string_view specifier) {
     return out;
 }
 
-}  // namespace Engine::Text::Detail
+}  // namespace Engine::Strings::Detail

@@ -9,7 +9,7 @@
 #include "engine/text/number_format.h"
 #include "engine/text/utf.h"
 
-namespace Engine::Text {
+namespace Engine::Strings {
 
 namespace {
 constexpr int kMaxPrecision = 1000;
@@ -138,4 +138,4 @@ std::string FormatArgs(std::string_view format, std::span<const FormatArg> args)
     return out;
 }
 
-}  // namespace Engine::Text
+}  // namespace Engine::Strings

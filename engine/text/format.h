@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace Engine::Text {
+namespace Engine::Strings {
 
 // Raised for a malformed format string, an argument index out of range or a format specifier
 // that does not fit the argument.
@@ -76,4 +76,4 @@ std::string Format(std::string_view format, const Args&... args) {
     return FormatArgs(format, std::span<const FormatArg>(list.data(), list.size()));
 }
 
-}  // namespace Engine::Text
+}  // namespace Engine::Strings

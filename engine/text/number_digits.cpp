@@ -4,7 +4,7 @@
 
 #include "engine/text/number_format.h"
 
-namespace Engine::Text::Detail {
+namespace Engine::Strings::Detail {
 
 [[noreturn]] void Fail(std::string_view what, std::string_view format) {
     throw FormatError(fmt::format("invalid format string \"{}\": {}", format, what));
@@ -152,4 +152,4 @@ std::string Scientific(const Decimal& d, int decimals, char letter, int minExpDi
     return out;
 }
 
-}  // namespace Engine::Text::Detail
+}  // namespace Engine::Strings::Detail

@@ -7,7 +7,7 @@
 
 #include "engine/text/format.h"
 
-namespace Engine::Text::Detail {
+namespace Engine::Strings::Detail {
 
 using Kind = FormatArg::Kind;
 
@@ -45,4 +45,4 @@ std::string General(const FormatArg& a, int precision, char letter);
 // '0' and '#' placeholders, '.', ',', '%', quoted literals, '\' escapes, ';' sections.
 std::string Custom(const FormatArg& a, std::string_view specifier);
 
-}  // namespace Engine::Text::Detail
+}  // namespace Engine::Strings::Detail

@@ -4,7 +4,7 @@
 
 #include "engine/text/number_format.h"
 
-namespace Engine::Text::Detail {
+namespace Engine::Strings::Detail {
 
 std::string General(const FormatArg& a, int precision, char letter) {
     bool integer = IsInteger(a.kind());
@@ -80,4 +80,4 @@ std::string Standard(const FormatArg& a, char letter, int precision, std::string
     }
 }
 
-}  // namespace Engine::Text::Detail
+}  // namespace Engine::Strings::Detail

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace Engine::Text {
+namespace Engine::Strings {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::size_t Utf16Length(std::string_view utf8) {
     return n;
 }
 
-}  // namespace Engine::Text
+}  // namespace Engine::Strings

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace Engine::Text {
+namespace Engine::Strings {
 
 // Invalid sequences (bad bytes, overlong forms, surrogates, unpaired surrogates) become U+FFFD,
 // one per maximal invalid subpart.
@@ -14,4 +14,4 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // Number of UTF-16 code units the UTF-8 text converts to.
 std::size_t Utf16Length(std::string_view utf8);
 
-}  // namespace Engine::Text
+}  // namespace Engine::Strings

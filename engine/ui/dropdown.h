@@ -63,11 +63,13 @@ private:
     Ref<GameObject> blocker_;
 };
 
-// One item of an open dropdown list.
-class DropdownItem : public Behaviour, public IPointerClickHandler {
+// One item of an open dropdown list. It takes the press itself, so the click is not claimed
+// by the dropdown above it.
+class DropdownItem : public Behaviour, public IPointerDownHandler, public IPointerClickHandler {
 public:
     Ref<Dropdown> owner;
     int index = -1;
+    void OnPointerDown(PointerEventData&) override {}
     void OnPointerClick(PointerEventData& eventData) override;
 };
 

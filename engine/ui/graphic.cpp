@@ -24,6 +24,7 @@ bool Graphic::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
             if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && cv->overrideSorting) continueUp = false;
             auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c.get());
             if (!filter) continue;
+            if (c->IsDestroyRequested()) continue;
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
             bool valid = true;
             if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {

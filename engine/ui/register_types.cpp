@@ -9,8 +9,10 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -128,6 +130,17 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("options", &Dropdown::options_)
         .Field("value", &Dropdown::value_);
     r.Register<DropdownItem, Behaviour>("Engine.DropdownItem");
+    r.Register<InputField, Selectable>("Engine.InputField")
+        .Field("textComponent", &InputField::textComponent)
+        .Field("placeholder", &InputField::placeholder)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Field("text", &InputField::text_);
+    r.Register<ScrollRect, Behaviour>("Engine.ScrollRect")
+        .Field("content", &ScrollRect::content)
+        .Field("viewport", &ScrollRect::viewport)
+        .Field("horizontal", &ScrollRect::horizontal)
+        .Field("vertical", &ScrollRect::vertical)
+        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
 }
 
 }  // namespace Engine

@@ -21,10 +21,9 @@ const std::vector<TextLine>& Text::lines() const {
 }
 
 float Text::preferredWidth() const {
-    std::vector<TextLine> unwrapped;
-    LayoutText(text_, TextLayoutSettings{characterAdvance(), 0}, unwrapped);
+    LayoutText(text_, TextLayoutSettings{characterAdvance(), 0}, scratch_);
     float w = 0;
-    for (const TextLine& l : unwrapped) w = std::max(w, l.width);
+    for (const TextLine& l : scratch_) w = std::max(w, l.width);
     return w;
 }
 

@@ -50,7 +50,8 @@ private:
     friend void RegisterUiTypes(TypeRegistry&);
     float WrapWidth() const;
     std::string text_;
-    mutable std::vector<TextLine> lines_;
+    mutable std::vector<TextLine> lines_;    // storage reused by every layout
+    mutable std::vector<TextLine> scratch_;
 };
 
 }  // namespace Engine

@@ -65,6 +65,14 @@ std::weak_ptr<AudioHandler> AudioHandler::Weak() {
     return std::static_pointer_cast<AudioHandler>(shared_from_this());
 }
 
+void AudioHandler::Request() {
+    try {
+        Load(IDLE_LIFETIME);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError("Audio asset \"" + name() + "\" cannot be requested: " + e.what());
+    }
+}
+
 bool AudioHandler::isPlaying() const {
     const Engine::AudioSource* source = _audio.Get();
     return source && source->isPlaying();

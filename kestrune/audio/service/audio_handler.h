@@ -33,10 +33,11 @@ class AudioHandler : public Resource::Pool::PoolObjectContainer<Engine::AudioSou
 public:
     static constexpr float IDLE_LIFETIME = 30.0f;
 
+    // A request the pool service refuses is logged; the handle then stays in Prepare.
     template <class H>
     static std::shared_ptr<H> Create(const AudioPlayRequest& request, std::string nameFormat) {
         auto handler = std::shared_ptr<H>(new H(request, std::move(nameFormat)));
-        handler->Load(IDLE_LIFETIME);
+        handler->Request();
         return handler;
     }
 
@@ -64,6 +65,7 @@ protected:
     // Steps 1 to 6 of an arrival: take, stop, place and route the source. False (and disposed)
     // when the instance carries no source.
     bool Prepare(Engine::AudioSource* source);
+    void Request();
     void StartTimedStop();
     void StartFade(bool in);
     void StopRoutine();

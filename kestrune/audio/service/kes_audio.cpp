@@ -91,7 +91,7 @@ AudioHandlerPtr KesAudio::Play(AudioKind kind, int audioId, Engine::Transform* p
     if (kind == AudioKind::Music && loop) {
         AudioHandlerPtr reuse;
         for (const AudioHandlerPtr& handler : self->audios_) {
-            if (!handler->loop || typeid(*handler) != typeid(MusicAudioHandler)) continue;
+            if (!handler->loop || handler->disposed() || typeid(*handler) != typeid(MusicAudioHandler)) continue;
             if (handler->audioId() != audioId)
                 handler->Stop(false);
             else if (handler->state() != AudioState::Stoping)

@@ -55,7 +55,8 @@ public:
     static AudioHandlerPtr PlayMusic(int audioId);
     static AudioHandlerPtr PlayMusic(int audioId, float fadeSpeed, float pitch, OnLoadCallback onLoadCallback);
     // Without a parent and with a zero offset the sound plays under the main camera. Looped
-    // music stops every other looped music and reuses a live handle of the same id. Refused
+    // music stops every other looped music and reuses a live (not disposed, not stopping)
+    // handle of the same id. Refused
     // (null, logged) before the audio settings are loaded.
     static AudioHandlerPtr Play(AudioKind kind, int audioId, Engine::Transform* parent, Engine::Vector3 offset,
                                 float fadeSpeed, bool loop, bool triggerFocus, float lifeTime, float pitch,

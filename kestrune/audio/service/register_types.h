@@ -6,7 +6,7 @@ class TypeRegistry;
 
 namespace Kestrune::Audio {
 
-// Kestrune.Audio.KesAudio with the audio settings types. Idempotent.
+// KesAudio, the audio handles and their enums, with the audio settings types. Idempotent.
 void RegisterAudioServiceTypes(Engine::TypeRegistry& registry);
 
 }  // namespace Kestrune::Audio

@@ -30,7 +30,7 @@ std::vector<std::string> ReadStringArray(const Engine::Script::LuaTable& table, 
 
 std::vector<std::u16string> ReadUtf16Array(const Engine::Script::LuaTable& table, std::string_view what) {
     std::vector<std::u16string> out;
-    for (const std::string& s : ReadStringArray(table, what)) out.push_back(Engine::Text::Utf8ToUtf16(s));
+    for (const std::string& s : ReadStringArray(table, what)) out.push_back(Engine::Strings::Utf8ToUtf16(s));
     return out;
 }
 

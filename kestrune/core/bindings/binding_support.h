@@ -37,6 +37,15 @@ struct StringArray {
     std::vector<std::string> items;
 };
 
+// Adds the static "Instance" (the MonoSingleton instance) to T's script class, keeping the
+// members bound before; T becomes visible to scripts.
+template <class T>
+void BindInstance(Engine::TypeRegistry& registry) {
+    for (const Engine::ScriptMember& m : registry.Get<T>().script.members)
+        if (m.name == "Instance" && m.kind == Engine::ScriptMemberKind::StaticProperty) return;
+    Engine::Script::Bind<T>(registry).StaticProperty("Instance", [] { return T::Instance(); });
+}
+
 template <class T, size_t N>
 auto ToTuple(const std::array<T, N>& a) {
     return std::apply([](const auto&... v) { return std::make_tuple(v...); }, a);

@@ -7,6 +7,9 @@ void RegisterCoreScriptBindings(Engine::TypeRegistry& registry) {
     RegisterTextFilterScriptBindings(registry);
     RegisterIOScriptBindings(registry);
     RegisterDateTimeScriptBindings(registry);
+    RegisterLogScriptBindings(registry);
+    RegisterSettingScriptBindings(registry);
+    RegisterErrorHandlerScriptBindings(registry);
 }
 
 }  // namespace Kestrune::Bindings

@@ -10,8 +10,8 @@ namespace Kestrune::Bindings {
 namespace {
 using Engine::Script::Bind;
 using Engine::Script::LuaTable;
-using Engine::Text::Utf16ToUtf8;
-using Engine::Text::Utf8ToUtf16;
+using Engine::Strings::Utf16ToUtf8;
+using Engine::Strings::Utf8ToUtf16;
 using Kestrune::Algorithm::DFAEngine;
 using Kestrune::Algorithm::IllegalWordsEngine;
 using Kestrune::TextUtility::KesTextChecker;

@@ -53,7 +53,7 @@ void KesPool::Request(const std::string& assetName) { CreatePool(assetName, null
 
 void KesPool::Return(const std::string& assetName, Engine::Object* instance) {
     if (!instance || instance->IsDestroyRequested()) {
-        Engine::Debug::LogError(Engine::Text::Format("歸還的物件為空值! AssetName：{0}", assetName));
+        Engine::Debug::LogError(Engine::Strings::Format("歸還的物件為空值! AssetName：{0}", assetName));
         LogAbnormal();
         return;
     }

@@ -20,7 +20,7 @@ public:
     PoolObjectContainer& operator=(const PoolObjectContainer&) = delete;
 
     // nameFormat applied to key ("Audio_{0:00000}" with 12 gives "Audio_00012").
-    std::string name() const { return Engine::Text::Format(nameFormat, key); }
+    std::string name() const { return Engine::Strings::Format(nameFormat, key); }
     Engine::GameObject* pooledObject() const { return _pooledObject.Get(); }
     void SetPooledObject(Engine::GameObject* object) { _pooledObject = object; }
     bool disposed() const { return _disposed; }

@@ -32,6 +32,7 @@ void RegisterUiPanelsTypes(Engine::TypeRegistry& r) {
         .Field("toggles", &UIPanel::toggles)
         .Field("sliders", &UIPanel::sliders)
         .Field("dropdowns", &UIPanel::dropdowns)
+        .Field("inputFields", &UIPanel::inputFields)
         .Field("events", &UIPanel::events)
         .Field("_visible", &UIPanel::_visible);
 }

@@ -18,6 +18,7 @@
 #include "kestrune/ui/text/ui_text.h"
 #include "kestrune/ui/textures/ui_raw_image.h"
 #include "kestrune/ui/widgets/ui_dropdown.h"
+#include "kestrune/ui/widgets/ui_input_field.h"
 #include "kestrune/ui/widgets/ui_slider.h"
 #include "kestrune/ui/widgets/ui_toggle.h"
 
@@ -43,6 +44,7 @@ public:
     std::vector<Engine::Ref<UIToggle>> toggles;
     std::vector<Engine::Ref<UISlider>> sliders;
     std::vector<Engine::Ref<UIDropdown>> dropdowns;
+    std::vector<Engine::Ref<UIInputField>> inputFields;
     std::vector<Engine::Ref<UIEvent>> events;
 
     std::function<void()> OnInitialize;
@@ -66,6 +68,7 @@ public:
     UIToggle* FindToggle(std::string_view name) const { return FindIn(toggles, name); }
     UISlider* FindSlider(std::string_view name) const { return FindIn(sliders, name); }
     UIDropdown* FindDropdown(std::string_view name) const { return FindIn(dropdowns, name); }
+    UIInputField* FindInputField(std::string_view name) const { return FindIn(inputFields, name); }
     UILuaEvent* FindEvent(std::string_view name) const { return FindIn(events, name); }
 
     // Replaces the placeholders, calls OnInitialize, then hides the panel.

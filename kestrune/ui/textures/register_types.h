@@ -1,5 +1,5 @@
 #pragma once
-// Registers UIRawImage. Idempotent.
+// Registers UIRawImage, its raycast filter and the sheet switch. Idempotent.
 namespace Engine {
 class TypeRegistry;
 }

@@ -3,6 +3,7 @@
 #include "engine/types/type_registry.h"
 #include "engine/ui/register_types.h"
 #include "kestrune/ui/widgets/ui_dropdown.h"
+#include "kestrune/ui/widgets/ui_input_field.h"
 #include "kestrune/ui/widgets/ui_slider.h"
 #include "kestrune/ui/widgets/ui_toggle.h"
 
@@ -14,6 +15,7 @@ void RegisterUiWidgetsTypes(Engine::TypeRegistry& r) {
     r.Register<UIDropdown, Engine::Dropdown>("Kestrune.UI.UIDropdown");
     r.Register<UIToggle, Engine::Toggle>("Kestrune.UI.UIToggle");
     r.Register<UIImage, Engine::Image>("Kestrune.UI.UIImage");
+    r.Register<UIInputField, Engine::InputField>("Kestrune.UI.UIInputField");
 }
 
 }  // namespace Kestrune::UI

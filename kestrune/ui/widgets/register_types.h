@@ -1,5 +1,5 @@
 #pragma once
-// Registers the widget components (UISlider, UIDropdown, UIToggle, UIImage). Idempotent.
+// Registers the widget components (UISlider, UIDropdown, UIToggle, UIImage, UIInputField). Idempotent.
 namespace Engine {
 class TypeRegistry;
 }

@@ -12,7 +12,7 @@ namespace Kestrune::Testing {
 
 inline std::string FixtureRoot() {
     const char* src = std::getenv("KES_SOURCE_DIR");
-    std::filesystem::path base = src ? std::filesystem::path(src) : std::filesystem::current_path() / "../../..";
+    std::filesystem::path base = src ? std::filesystem::path(src) : std::filesystem::path(KES_TEST_SOURCE_DIR);
     return (base / "tests/fixtures/lua").lexically_normal().string();
 }
 

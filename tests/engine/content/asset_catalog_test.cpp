@@ -216,3 +216,31 @@ TEST_F(AssetCatalogTest, ExtraCatalogFileAddsEntriesOrReportsFailure) {
 
 }  // namespace
 }  // namespace Engine::ContentTests
+
+namespace Engine::ContentTests {
+namespace {
+
+// Loads still queued for the workers when the catalog goes away are dropped with it (the
+// sanitizer build reports anything they would keep alive).
+TEST(AssetCatalogLifetime, QueuedLoadsDieWithTheCatalog) {
+    Runtime runtime;
+    AssetLoaderRegistry loaders;
+    RegisterContentLoaders(loaders);
+    WorkerPool pool{2};
+    pool.Stop();  // nothing queued will run
+    const auto folder = std::filesystem::temp_directory_path() / ("kes-catalog-queued-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Scenes");
+    std::ofstream(folder / "Scenes/A.scene") << R"({"kind": "scene", "name": "A", "objects": []})";
+    std::weak_ptr<SceneOperation> watched;
+    {
+        AssetCatalog catalog(runtime.scenes(), runtime.executor(), pool, loaders);
+        catalog.AddFolder(folder);
+        watched = catalog.LoadSceneAsync("Scenes/A.scene");
+        EXPECT_FALSE(watched.expired());
+    }
+    EXPECT_TRUE(watched.expired());
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace Engine::ContentTests

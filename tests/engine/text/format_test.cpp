@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace Engine::Text {
+namespace Engine::Strings {
 namespace {
 
 struct ValueCase {
@@ -164,4 +164,4 @@ TEST(FormatTest, MalformedFormatsRaise) {
 }
 
 }  // namespace
-}  // namespace Engine::Text
+}  // namespace Engine::Strings

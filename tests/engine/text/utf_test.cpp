@@ -4,7 +4,7 @@
 
 #include "engine/text/compare.h"
 
-namespace Engine::Text {
+namespace Engine::Strings {
 namespace {
 
 struct Utf8Case {
@@ -59,4 +59,4 @@ TEST(CompareTest, OrdinalIgnoreCase) {
 }
 
 }  // namespace
-}  // namespace Engine::Text
+}  // namespace Engine::Strings

@@ -11,9 +11,9 @@ namespace {
 TEST(MobileBloomTest, SetRefrectionUVOffsetIntensityClampsToUnitRange) {
     EXPECT_EQ(MobileBloom::uvOffsetIntensityValue(), 1.0f);  // at start
     struct Case { float in, stored; } cases[] = {
-        {-0.5f, 0.0f}, {1.7f, 1.0f}, {0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f},
+        {-0.5f, 0.0f}, {1.7f, 1.0f}, {0.25f, 0.25f}, {std::nanf(""), 0.25f},  // NaN keeps the value
+        {0.0f, 0.0f}, {1.0f, 1.0f},
         {std::numeric_limits<float>::infinity(), 1.0f}, {-std::numeric_limits<float>::infinity(), 0.0f},
-        {std::nanf(""), 0.0f},  // ignored: keeps the previous value
     };
     for (auto c : cases) {
         MobileBloom::SetRefrectionUVOffsetIntensity(c.in);

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "kestrune/resources/lists/resource_container.h"
+#include "tests/resources/e2e/e2e_support.h"
+#include "tests/support/content_builder/patch_runner.h"
+#include "tests/support/nginx/nginx_server.h"
+
+namespace Kestrune::Tests::E2E {
+namespace {
+
+using Resource::PatcherStatus;
+
+bool IsContent(const NginxRequest& r) {
+    return r.uri.ends_with(".bundle") || r.uri.ends_with(".pkg") || r.uri.ends_with(".bin");
+}
+
+class PatchE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!NginxServer::Available()) GTEST_SKIP() << "nginx is not installed";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        work = fs::temp_directory_path() / ("kes-e2e-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(work);
+        server = work / "server";
+        local = work / "local";
+    }
+    void TearDown() override {
+        nginx.reset();
+        fs::remove_all(work);
+    }
+    void Serve(const ContentTree& content) {
+        tree = content;
+        BuildContentTree(tree, server);
+        if (!nginx) nginx = NginxServer::Start(server);
+    }
+    PatchRunResult Patch() {
+        PatchRunner runner(tree, nginx->Url("/"), local);
+        return runner.Run();
+    }
+    std::vector<NginxRequest> ContentRequests() const {
+        auto all = nginx->Requests();
+        std::vector<NginxRequest> content;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(content), IsContent);
+        return content;
+    }
+    Resource::LocalResourceContainer LocalList(const std::string& name) const {
+        const auto bytes = ReadAll(local / name);
+        return Resource::ParseLocalResourceContainer(std::string(bytes.begin(), bytes.end()));
+    }
+
+    fs::path work, server, local;
+    ContentTree tree;
+    std::unique_ptr<NginxServer> nginx;
+};
+
+TEST_F(PatchE2ETest, EmptyRootIsPatchedThenNothingIsDownloadedAgain) {
+    Serve(MakeTree(12, 9, 6, 3000));
+    const PatchRunResult first = Patch();
+    ASSERT_TRUE(first.initialized);
+    EXPECT_TRUE(first.errors.empty());
+    ExpectIdentical(tree, local);
+    EXPECT_FALSE(fs::exists(local / "Scripts" / "Scripts_000.pkg"));  // unpacked packages are removed
+    for (const auto& [key, record] : LocalList("BundlesList.dat").ResourceInfos) EXPECT_TRUE(record.Completed) << key;
+    const size_t downloads = ContentRequests().size();
+    size_t packages = 0;
+    for (const auto& item : fs::directory_iterator(server / "1" / "Scripts" / "Scripts")) packages += item.is_regular_file();
+    EXPECT_GE(packages, 1u);
+    EXPECT_EQ(downloads, 12u + packages + 6u);
+
+    const PatchRunResult second = Patch();
+    ASSERT_TRUE(second.initialized);
+    EXPECT_EQ(ContentRequests().size(), downloads);
+    EXPECT_TRUE(std::all_of(second.downloadSizes.begin(), second.downloadSizes.end(), [](int64_t s) { return s == 0; }));
+}
+
+TEST_F(PatchE2ETest, PartialDownloadResumesAndChangedFileIsReplaced) {
+    Serve(MakeTree(4, 0, 2, 200'000));
+    ASSERT_TRUE(Patch().initialized);
+    // a partial download of the same version: record not completed, half the stored file beside it
+    auto list = LocalList("BundlesList.dat");
+    auto& record = list.ResourceInfos.begin()->second;
+    record.Completed = false;
+    const auto stored = ReadAll(server / "1" / "Bundles" / record.Path);
+    const fs::path target = local / record.Path;
+    fs::remove(target);
+    std::ofstream(target.string() + ".part", std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size() / 2));
+    std::ofstream(local / "BundlesList.dat", std::ios::binary) << Resource::WriteLocalResourceContainer(list);
+    // and a changed file in a new version
+    ContentTree next = tree;
+    next.version = "2";
+    next.entries[1].files[3].bytes = Bytes(150'000, 77);
+    Serve(next);
+
+    const size_t before = ContentRequests().size();
+    const PatchRunResult run = Patch();
+    ASSERT_TRUE(run.initialized);
+    ExpectIdentical(tree, local);
+    const auto requests = ContentRequests();
+    ASSERT_EQ(requests.size() - before, 2u);  // the resumed file and the changed one
+    const auto resumed = std::find_if(requests.begin() + static_cast<long>(before), requests.end(),
+                                      [](const NginxRequest& r) { return r.range != "-"; });
+    ASSERT_NE(resumed, requests.end());
+    EXPECT_EQ(resumed->range, "bytes=" + std::to_string(stored.size() / 2) + "-");
+    EXPECT_EQ(resumed->status, 206);
+}
+
+TEST_F(PatchE2ETest, ChangedFileAloneIsFetchedInTheSameVersionFolder) {
+    Serve(MakeTree(6, 0, 0, 5000));
+    ASSERT_TRUE(Patch().initialized);
+    tree.entries[1].files[2].bytes = Bytes(7000, 99);
+    BuildContentTree(tree, server);
+    const size_t before = ContentRequests().size();
+    ASSERT_TRUE(Patch().initialized);
+    const auto requests = ContentRequests();
+    ASSERT_EQ(requests.size() - before, 1u);
+    EXPECT_TRUE(requests.back().uri.ends_with("a2.bundle"));
+    ExpectIdentical(tree, local);
+}
+
+TEST_F(PatchE2ETest, ErrorsAreReportedAfterTheirEntryAndThePatchStops) {
+    Serve(MakeTree(8, 4, 2, 4000));
+    const fs::path bundles = server / "1" / "Bundles" / "Bundles" / "f0";
+    fs::remove(bundles / "a1.bundle");  // 404
+    auto corrupt = ReadAll(bundles / "a5.bundle");
+    corrupt[corrupt.size() / 2] ^= 0xFF;  // same size, wrong hash
+    std::ofstream(bundles / "a5.bundle", std::ios::binary)
+        .write(reinterpret_cast<const char*>(corrupt.data()), static_cast<std::streamsize>(corrupt.size()));
+
+    const PatchRunResult run = Patch();
+    EXPECT_FALSE(run.initialized);
+    const std::set<std::pair<PatcherStatus, std::string>> errors(run.errors.begin(), run.errors.end());
+    EXPECT_EQ(errors, (std::set<std::pair<PatcherStatus, std::string>>{
+                          {PatcherStatus::ResourceDownloadFailed, "Bundles/f0/a1.bundle"},
+                          {PatcherStatus::ResourceDownloadFailed, "Bundles/f0/a5.bundle"}}));
+    EXPECT_EQ(run.errors.size(), 2u);
+    const auto all = nginx->Requests();
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const NginxRequest& r) { return r.uri.find("Scripts") != std::string::npos; }));
+    EXPECT_FALSE(fs::exists(local / "Bundles/f0/a5.bundle"));
+    EXPECT_FALSE(fs::exists(local / "Bundles/f0/a5.bundle.part"));
+    const auto list = LocalList("BundlesList.dat");
+    EXPECT_FALSE(list.ResourceInfos.at("Bundles/f0/a5.bundle").Completed);
+    EXPECT_TRUE(list.ResourceInfos.at("Bundles/f0/a0.bundle").Completed);
+}
+
+TEST_F(PatchE2ETest, BinariesOfListsSharingAFolderStayAndStaleFilesGo) {
+    Serve(MakeTree(0, 0, 6, 2000));
+    fs::create_directories(local / "Binary" / "Data" / "sub");
+    std::ofstream(local / "Binary" / "Data" / "stale.bin") << "old";
+    std::ofstream(local / "Binary" / "Data" / "sub" / "kept.bin") << "sub";
+    ASSERT_TRUE(Patch().initialized);
+    const size_t downloads = ContentRequests().size();
+    ASSERT_TRUE(Patch().initialized);
+    EXPECT_EQ(ContentRequests().size(), downloads);  // both lists' files survived each other's sweep
+    ExpectIdentical(tree, local);
+    EXPECT_FALSE(fs::exists(local / "Binary" / "Data" / "stale.bin"));
+    EXPECT_TRUE(fs::exists(local / "Binary" / "Data" / "sub" / "kept.bin"));
+}
+
+TEST_F(PatchE2ETest, AtMostFiftyRequestsAreInFlight) {
+    Serve(MakeTree(160, 0, 80, 60'000));
+    ASSERT_TRUE(Patch().initialized);
+    EXPECT_LE(nginx->MaxConcurrency(), 50);
+    EXPECT_GT(nginx->MaxConcurrency(), 1);
+}
+
+}  // namespace
+}  // namespace Kestrune::Tests::E2E
+
+namespace Kestrune::Tests::E2E {
+namespace {
+
+using Resource::VersionStatus;
+
+TEST_F(PatchE2ETest, VersionCheckOutcomes) {
+    Serve(MakeTree(1, 0, 0, 100));
+    struct Case {
+        const char* versionFile;  // null: removed
+        const char* config;
+        std::optional<VersionStatus> failure;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, VersionStatus::FileServerConnectionError},
+        {"[]", nullptr, VersionStatus::VersionFileError},
+        {R"([{"AppVersion":"9.9","ResourceVersion":"1"}])", nullptr, VersionStatus::AppVersionNotExist},
+        {R"([{"AppVersion":"1.0.0","ResourceVersion":"1"}])", R"({"DefaultConnectionLimit":0})", std::nullopt},
+        {R"([{"AppVersion":"1.0.0","ResourceVersion":"1"}])", "not json", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        fs::remove(server / "ResourceVersion_Linux.dat");
+        if (c.versionFile) std::ofstream(server / "ResourceVersion_Linux.dat") << c.versionFile;
+        if (c.config) std::ofstream(server / "Config.dat") << c.config;
+        const PatchRunResult run = Patch();
+        EXPECT_EQ(run.initialized, !c.failure);
+        if (c.failure) {
+            EXPECT_EQ(run.versionFailures, std::vector<VersionStatus>{*c.failure});
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Kestrune::Tests::E2E
