@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -73,14 +72,8 @@ void BM_Patch(benchmark::State& state) {
         fs::remove_all(f.work / "local.settings");
         state.ResumeTiming();
         const double before = CpuSeconds(RUSAGE_SELF);
-        auto t0 = std::chrono::steady_clock::now();
         PatchRunner runner(f.tree, f.nginx->Url("/"), f.work / "local");
-        auto t1 = std::chrono::steady_clock::now();
-        auto res = runner.Run(std::chrono::seconds(120));
-        auto t2 = std::chrono::steady_clock::now();
-        fprintf(stderr, "TIMING setup %.1f ms run %.1f ms frames %d\n", std::chrono::duration<double, std::milli>(t1-t0).count(), std::chrono::duration<double, std::milli>(t2-t1).count(), res.frames);
-        if (!res.initialized) state.SkipWithError("patch failed");
-        if (false && !runner.Run(std::chrono::seconds(120)).initialized) state.SkipWithError("patch failed");
+        if (!runner.Run(std::chrono::seconds(120)).initialized) state.SkipWithError("patch failed");
         cpu += CpuSeconds(RUSAGE_SELF) - before;
     }
     state.SetBytesProcessed(static_cast<int64_t>(kTotal) * state.iterations());

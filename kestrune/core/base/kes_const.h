@@ -2,7 +2,7 @@
 // Shader property names of the name-plate material and their property ids.
 #include <string_view>
 
-#include "kestrune/core/base/material_property_block.h"
+#include "engine/render/shader_property.h"
 
 namespace Kestrune {
 
@@ -18,15 +18,15 @@ struct KesConst {
         static constexpr std::string_view leftColorName = "_HPLeftColor";
         static constexpr std::string_view rightColorName = "_HPRightColor";
 
-        static inline const int HealthBarID = MaterialPropertyBlock::PropertyToID(healthBarName);
-        static inline const int TitleImageID = MaterialPropertyBlock::PropertyToID(titleImageName);
-        static inline const int ImageIconID = MaterialPropertyBlock::PropertyToID(imageIconName);
-        static inline const int TitleEnableID = MaterialPropertyBlock::PropertyToID(titleEnableName);
-        static inline const int HealthBarEnableID = MaterialPropertyBlock::PropertyToID(healthBarEnableName);
-        static inline const int ImageIconEnableID = MaterialPropertyBlock::PropertyToID(imageIconEnableName);
-        static inline const int TitleSTNameID = MaterialPropertyBlock::PropertyToID(titleSTName);
-        static inline const int LeftColorID = MaterialPropertyBlock::PropertyToID(leftColorName);
-        static inline const int RightColorID = MaterialPropertyBlock::PropertyToID(rightColorName);
+        static inline const int HealthBarID = Engine::ShaderProperty::PropertyToID(healthBarName);
+        static inline const int TitleImageID = Engine::ShaderProperty::PropertyToID(titleImageName);
+        static inline const int ImageIconID = Engine::ShaderProperty::PropertyToID(imageIconName);
+        static inline const int TitleEnableID = Engine::ShaderProperty::PropertyToID(titleEnableName);
+        static inline const int HealthBarEnableID = Engine::ShaderProperty::PropertyToID(healthBarEnableName);
+        static inline const int ImageIconEnableID = Engine::ShaderProperty::PropertyToID(imageIconEnableName);
+        static inline const int TitleSTNameID = Engine::ShaderProperty::PropertyToID(titleSTName);
+        static inline const int LeftColorID = Engine::ShaderProperty::PropertyToID(leftColorName);
+        static inline const int RightColorID = Engine::ShaderProperty::PropertyToID(rightColorName);
     };
 };
 

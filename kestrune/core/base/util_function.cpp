@@ -2,8 +2,8 @@
 
 namespace Kestrune::UtilFunction {
 
-MaterialPropertyBlock& Render::GetPropertyBlock() {
-    static MaterialPropertyBlock block;
+Engine::MaterialPropertyBlock& Render::GetPropertyBlock() {
+    static Engine::MaterialPropertyBlock block;
     block.Clear();
     return block;
 }

@@ -60,6 +60,9 @@ public:
 
 private:
     friend class SaveTransfer;
+    // Takes an open output file and gives it a large write buffer; closes it and throws when
+    // the buffer cannot be allocated.
+    void AttachFile(std::FILE* file);
     void CloseFile() noexcept;
     void Close() noexcept;
 
@@ -77,6 +80,7 @@ private:
     std::atomic<std::int64_t> totalFileSize_{-1};
     bool rangeRestarted_ = false;  // a 416 restarted the download from zero once
     std::FILE* saveFile_ = nullptr;
+    std::unique_ptr<char[]> fileBuffer_;  // the write buffer of saveFile_
 };
 
 class KesHttp {

@@ -1,5 +1,6 @@
 #include "kestrune/network/http/save_transfer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -13,9 +14,17 @@
 
 namespace Kestrune::Network::Http {
 namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t kChunk = 10240;
+constexpr long kReceiveBuffer = 128 * 1024;
+
+}  // namespace
 
 SaveTransfer::SaveTransfer(std::shared_ptr<SaveRequestState> state, MultiLoop& loop)
-    : Transfer(state->URL(), state->Timeout()), state_(std::move(state)), loop_(loop) {}
+    : Transfer(state->URL(), state->Timeout()), state_(std::move(state)), loop_(loop) {
+    curl_easy_setopt(Easy(), CURLOPT_BUFFERSIZE, kReceiveBuffer);
+}
 
 void SaveTransfer::Start(const std::shared_ptr<SaveRequestState>& state, bool resume, MultiLoop& loop) {
     auto transfer = std::make_shared<SaveTransfer>(state, loop);
@@ -34,7 +43,7 @@ void SaveTransfer::Resume() {
         std::fclose(file);
         throw std::system_error(error, "Cannot read the size of " + state_->SavePath());
     }
-    state_->saveFile_ = file;
+    state_->AttachFile(file);
     state_->localFileSize_ = length;
     state_->downloadFileSize_ = length;
     Engine::Debug::Log(fmt::format("開始斷點續傳. 本地檔案大小: {0} bytes", length));
@@ -81,29 +90,40 @@ void SaveTransfer::BeginBody() {
 std::size_t SaveTransfer::OnBody(const char* data, std::size_t n) {
     if (!started_) BeginBody();
     if (httpError_ != 0 || bodyFailure_) return 0;
+    // curl hands over up to kReceiveBuffer bytes; the file, progress and cancellation advance
+    // in chunks of at most kChunk bytes.
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t chunk = std::min(kChunk, n - done);
+        if (!WriteChunk(data + done, chunk)) return 0;
+        done += chunk;
+    }
+    return n;
+}
+
+bool SaveTransfer::WriteChunk(const char* data, std::size_t n) {
     try {
         if (!state_->saveFile_) {
             const fs::path path(state_->SavePath());
             if (path.has_parent_path()) fs::create_directories(path.parent_path());
-            state_->saveFile_ = std::fopen(state_->SavePath().c_str(), "wb");
-            if (!state_->saveFile_)
-                throw std::system_error(errno, std::generic_category(), "Cannot create " + state_->SavePath());
+            std::FILE* file = std::fopen(state_->SavePath().c_str(), "wb");
+            if (!file) throw std::system_error(errno, std::generic_category(), "Cannot create " + state_->SavePath());
+            state_->AttachFile(file);
         }
         if (std::fwrite(data, 1, n, state_->saveFile_) != n)
             throw std::system_error(errno, std::generic_category(), "Cannot write " + state_->SavePath());
     } catch (...) {
         writeFailure_ = std::current_exception();
-        return 0;
+        return false;
     }
     state_->downloadFileSize_ += static_cast<std::int64_t>(n);
     if (state_->IsClosed()) {
         Engine::Debug::Log("下載已中斷: " + Url());
         state_->Close();
         interrupted_ = true;
-        return 0;
+        return false;
     }
     InvokeProgress(state_->onProgress_, state_->DownloadFileSize(), state_->TotalFileSize(), state_->onDoneArg_);
-    return n;
+    return true;
 }
 
 void SaveTransfer::Report(std::exception_ptr failure) {
@@ -153,6 +173,10 @@ bool SaveTransfer::Retry(const std::exception_ptr& failure) {
 void SaveTransfer::Finished(CURLcode code) noexcept {
     try {
         if (interrupted_ || state_->IsDone()) return;
+        // The file is buffered: a write that fails only when flushed still fails the download.
+        if (!writeFailure_ && code == CURLE_OK && state_->saveFile_ && std::fflush(state_->saveFile_) != 0)
+            writeFailure_ = std::make_exception_ptr(
+                std::system_error(errno, std::generic_category(), "Cannot write " + state_->SavePath()));
         if (writeFailure_) {
             Engine::Debug::LogError("寫入錯誤 !! " + state_->SavePath());
             Engine::Debug::LogException(writeFailure_);

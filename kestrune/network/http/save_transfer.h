@@ -26,6 +26,8 @@ private:
 
     void Resume();
     void BeginBody();
+    // Writes one chunk, reports progress and checks for cancellation; false ends the transfer.
+    bool WriteChunk(const char* data, std::size_t n);
     void Report(std::exception_ptr failure);
     bool Retry(const std::exception_ptr& failure);
     void CloseAttempt();

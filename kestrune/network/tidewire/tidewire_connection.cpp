@@ -442,26 +442,18 @@ asio::awaitable<void> TidewireConnection::SendCore(const char* methodName, const
         throw InvalidOperationError("The connection is closed; the frame was not sent.");
 }
 
-// A closure must not be a temporary inside a co_await expression (g++ 12 destroys it twice), so
-// the spawned operations are built as named locals first.
+// Sends run inline on the caller's executor: the frame is written under the state lock and the
+// flush completes at once below the pause threshold, so a send costs no executor hop.
 asio::awaitable<void> TidewireConnection::SendCoreAsync(TdwMessage message, CancellationToken) {
     auto self = shared_from_this();
-    auto send = [self, message = std::move(message)]() -> asio::awaitable<void> {
-        auto write = [](auto& output, const TdwMessage& m) { TdwProtocol::WriteMessage(output, m); };
-        co_await self->SendCore("SendCoreAsyncCore", message, write);
-    };
-    auto operation = asio::co_spawn(pool_, std::move(send), asio::use_awaitable);
-    co_await std::move(operation);
+    auto write = [](auto& output, const TdwMessage& m) { TdwProtocol::WriteMessage(output, m); };
+    co_await SendCore("SendCoreAsyncCore", message, write);
 }
 
 asio::awaitable<void> TidewireConnection::SendCommandAsync(TdwCommand command, CancellationToken) {
     auto self = shared_from_this();
-    auto send = [self, command = std::move(command)]() -> asio::awaitable<void> {
-        auto write = [](auto& output, const TdwCommand& c) { TdwProtocol::WriteCommand(output, c); };
-        co_await self->SendCore("SendCommandAsyncCore", command, write);
-    };
-    auto operation = asio::co_spawn(pool_, std::move(send), asio::use_awaitable);
-    co_await std::move(operation);
+    auto write = [](auto& output, const TdwCommand& c) { TdwProtocol::WriteCommand(output, c); };
+    co_await SendCore("SendCommandAsyncCore", command, write);
 }
 
 // ---- stop and dispose -------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 // one asynchronous lock, a close notice, and a dispose that never blocks. Single use.
 //
 // Threads: the start sequence and the receive loop (and so every handler) run on `context`, the
-// connecting thread's executor; the timer loop, sends and dispose run on `pool`. Awaiting any
-// operation resumes the caller on its own executor.
+// connecting thread's executor; the timer loop and dispose run on `pool`; a send runs inline on
+// the caller's executor. Awaiting any operation resumes the caller on its own executor.
 #include <atomic>
 #include <chrono>
 #include <cstdint>

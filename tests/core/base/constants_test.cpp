@@ -37,7 +37,7 @@ TEST(KesConstTest, ShaderKeywordNamesAndIds) {
     std::set<int> ids;
     for (const Row& row : rows) {
         EXPECT_EQ(row.name, row.value);
-        EXPECT_EQ(row.id, MaterialPropertyBlock::PropertyToID(row.value)) << row.value;
+        EXPECT_EQ(row.id, Engine::ShaderProperty::PropertyToID(row.value)) << row.value;
         ids.insert(row.id);
     }
     EXPECT_EQ(ids.size(), 9u);
@@ -124,12 +124,12 @@ TEST_F(StringPopupTest, HasItemUsesTheMaskBits) {
 }
 
 TEST(PropertyBlockTest, SharedBlockIsTheSameAndEmptyEachTime) {
-    MaterialPropertyBlock& first = UtilFunction::Render::GetPropertyBlock();
+    Engine::MaterialPropertyBlock& first = UtilFunction::Render::GetPropertyBlock();
     first.SetFloat(SK::HealthBarID, 0.5f);
     first.SetColor(SK::LeftColorID, Engine::Color(1, 0, 0));
     EXPECT_EQ(first.GetFloat(SK::HealthBarID), 0.5f);
     EXPECT_EQ(first.GetVector(SK::HealthBarID), std::nullopt);
-    MaterialPropertyBlock& second = UtilFunction::Render::GetPropertyBlock();
+    Engine::MaterialPropertyBlock& second = UtilFunction::Render::GetPropertyBlock();
     EXPECT_EQ(&first, &second);
     EXPECT_TRUE(second.isEmpty());
 }

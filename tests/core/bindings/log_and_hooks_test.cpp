@@ -56,7 +56,7 @@ TEST_F(LogAndHooksTest, ScriptsReadAndCallTheBoundMembers) {
     };
     for (const Case& c : cases) EXPECT_EQ(Run(c.code), c.expected) << c.code;
     EXPECT_EQ(KesErrorHandler::GetScriptTraceback(), "stack");
-    Run("Kestrune.Log.LogManager.Logger(4, 'Tag', 'bad thing')");
+    Vm().DoString("Kestrune.Log.LogManager.Logger(4, 'Tag', 'bad thing')");
     EXPECT_TRUE(log.Contains(Engine::LogType::Error, "bad thing"));
 
     EXPECT_NE(ErrorOf("Kestrune.Log.LogManager.Logger(9, 'T', 'm')").find("outside 0..5"), std::string::npos);

@@ -1,0 +1,100 @@
+// Loopback echo round trips through KesConnect (Send, the hub connection, "Network.OnReceive" in
+// Lua) beside a bare Asio client speaking the same frames to the same echo server. Time per
+// iteration is the round-trip latency; items per second the message rate. The KesConnect side
+// polls its main-thread executor as the frame loop does, and never blocks on it.
+#include <benchmark/benchmark.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/connect.hpp>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/read.hpp>
+#include <asio/thread_pool.hpp>
+#include <asio/write.hpp>
+#include <functional>
+
+#include "engine/script/lua_vm.h"
+#include "engine/types/type_registry.h"
+#include "kestrune/network/connect/connect_bindings.h"
+#include "kestrune/network/connect/kes_connect.h"
+#include "kestrune/network/connect/script_functions.h"
+#include "tests/support/hub_server/hub_server.h"
+
+namespace {
+
+using Kestrune::Network::KesConnect;
+
+void BM_EchoKesConnect(benchmark::State& state) {
+    Kestrune::Tests::HubServer server;
+    asio::io_context main;
+    auto guard = asio::make_work_guard(main);
+    asio::thread_pool pool(2);
+    Engine::TypeRegistry registry;
+    Kestrune::Network::RegisterConnectScriptBindings(registry);
+    Engine::Script::LuaVM vm;
+    vm.RegisterTypes(registry);
+    long received = 0;
+    bool connected = false;
+    vm.SetGlobal("Received", std::function<void()>([&] { ++received; }));
+    vm.SetGlobal("Connected", std::function<void()>([&] { connected = true; }));
+    vm.DoString(R"(
+        Network = {}
+        function Network.OnConnect() Connected() end
+        function Network.OnReceive(buffer) if buffer:ReadByte() == 0x42 then Received() end end
+    )");
+    Kestrune::Network::SetScriptFunctionResolver([&vm](std::string_view name) { return vm.GetFunction(name); });
+    auto connect = KesConnect::Create(main.get_executor(), pool.get_executor());
+    connect->Connect("tcp://127.0.0.1:" + std::to_string(server.Port()));
+    while (!connected) main.run_one();
+
+    std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x42);
+    long expected = 0;
+    for (auto _ : state) {
+        connect->Send(payload);
+        ++expected;
+        while (received < expected) main.poll();  // the main thread polls, as a frame drains
+    }
+    state.SetItemsProcessed(state.iterations());
+    bool closed = false;
+    asio::co_spawn(main, connect->DisconnectAsync(), [&](std::exception_ptr) { closed = true; });
+    while (!closed) main.run_one();
+    connect->Dispose();
+    guard.reset();
+    main.run();
+    pool.join();
+    connect.reset();
+    Kestrune::Network::SetScriptFunctionResolver(nullptr);
+}
+
+void BM_EchoBareAsio(benchmark::State& state) {
+    Kestrune::Tests::HubServer server;
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect(server.EndPoint());
+    socket.set_option(asio::ip::tcp::no_delay(true));
+    std::vector<std::uint8_t> greeting(64, 0);
+    greeting[0] = 0xF0;
+    asio::write(socket, asio::buffer(greeting));
+    std::uint8_t ready[3];
+    asio::read(socket, asio::buffer(ready));
+    std::vector<std::uint8_t> frame{0x01};
+    std::size_t n = static_cast<std::size_t>(state.range(0));
+    do {
+        std::uint8_t b = n & 0x7F;
+        n >>= 7;
+        frame.push_back(n ? (b | 0x80) : b);
+    } while (n);
+    frame.resize(frame.size() + static_cast<std::size_t>(state.range(0)), 0x42);
+    std::vector<std::uint8_t> reply(frame.size());
+    for (auto _ : state) {
+        asio::write(socket, asio::buffer(frame));
+        asio::read(socket, asio::buffer(reply));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_EchoBareAsio)->Arg(32)->Arg(1024)->UseRealTime();
+BENCHMARK(BM_EchoKesConnect)->Arg(32)->Arg(1024)->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,83 @@
+#pragma once
+// A Lua VM with the connection's bindings, its functions resolved for KesConnect, the engine log
+// captured, and a pump of the main-thread executor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/async/main_thread_executor.h"
+#include "engine/log/log_capture.h"
+#include "engine/script/lua_vm.h"
+#include "engine/types/type_registry.h"
+#include "kestrune/network/connect/connect_bindings.h"
+#include "kestrune/network/connect/script_functions.h"
+
+namespace Kestrune::Network::Tests {
+
+using namespace std::chrono_literals;
+
+class LuaConnectFixture : public ::testing::Test {
+protected:
+    LuaConnectFixture() {
+        Engine::MainThread().SetMainThread();
+        RegisterConnectScriptBindings(registry_);
+        vm_.RegisterTypes(registry_);
+        vm_.SetGlobal("OnMainThread", std::function<bool()>([] { return Engine::MainThread().IsMainThread(); }));
+        SetScriptFunctionResolver([this](std::string_view name) { return vm_.GetFunction(name); });
+    }
+    ~LuaConnectFixture() override {
+        vm_.DoString("if conn then conn:Dispose() end");
+        PumpFor(50ms);
+        SetScriptFunctionResolver(nullptr);
+    }
+
+    // Drains the main-thread executor until `condition` holds or `timeout` passes.
+    bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Engine::MainThread().Drain();
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    void PumpFor(std::chrono::milliseconds duration) {
+        PumpUntil([] { return false; }, duration);
+    }
+
+    void Run(const std::string& code) { vm_.DoString(code); }
+    template <class T>
+    T Eval(const std::string& expression) {
+        auto results = vm_.DoString("return " + expression);
+        lua_State* L = vm_.State();
+        results.at(0).Push(L);
+        T value = Engine::Script::Get<T>(L, -1);
+        lua_pop(L, 1);
+        return value;
+    }
+    // The events the script's callbacks appended to `events`, joined by spaces.
+    std::string Events() { return Eval<std::string>("table.concat(events, ' ')"); }
+
+    // The callbacks of a script that records what it is told.
+    void LoadRecorder() {
+        Run(R"(
+            events = {}
+            offMain = 0
+            local function note(name) events[#events + 1] = name; if not OnMainThread() then offMain = offMain + 1 end end
+            Network = {}
+            function Network.OnConnect() note("connect") end
+            function Network.OnConnectFailed() note("failed") end
+            function Network.OnDisconnect() note("disconnect") end
+            function Network.OnReceive(buffer) note("receive:" .. buffer.length) end
+        )");
+    }
+
+    Engine::LogCapture log_;
+    Engine::TypeRegistry registry_;
+    Engine::Script::LuaVM vm_;
+};
+
+}  // namespace Kestrune::Network::Tests
