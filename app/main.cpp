@@ -1,4 +1,5 @@
-// The kestrune executable: loads the first scene of the built-in catalog and runs the frame loop.
+// The kestrune executable: installs what start-up needs, loads the first scene of the built-in
+// catalog (the intro scene, which goes on to the main scene) and runs the frame loop.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "engine/core/runtime.h"
 #include "engine/log/debug.h"
 #include "engine/types/type_registry.h"
+#include "kestrune/core/startup/register_types.h"
+#include "kestrune/resources/loading/addressable/addressable_catalog.h"
 
 namespace {
 
@@ -54,6 +57,11 @@ int RunClient(const CommandLine& line) {
     } catch (const Engine::ContentError& error) {
         return Fail(kExitContentNotFound, error.what());
     }
+    Kestrune::Resource::AddressableCatalog::Set(&catalog);
+    struct CatalogReset {
+        ~CatalogReset() { Kestrune::Resource::AddressableCatalog::Set(nullptr); }
+    } catalogReset;
+    Kestrune::InstallStartupProviders();
     const Engine::CatalogEntry* first = FirstScene(catalog);
     if (!first) return Fail(kExitContentNotFound, fmt::format("no scene in content folder {}", line.contentDir));
 

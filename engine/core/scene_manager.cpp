@@ -44,7 +44,11 @@ void SceneManager::AddLoadedScene(Scene& scene, LoadSceneMode mode, bool makeAct
     if (mode == LoadSceneMode::Single || makeActive || !active_) SetActiveScene(scene);
 
     Lifecycle& life = Runtime::Current().lifecycle();
-    for (size_t i = 0; i < scene.roots_.size(); ++i) life.Wake(*scene.roots_[i]);
+    // Wake a snapshot of the roots: an Awake may move its own root to the survivor scene (or
+    // destroy it), which would shift the live list under an index loop.
+    std::vector<Ref<GameObject>> roots(scene.roots_.begin(), scene.roots_.end());
+    for (const Ref<GameObject>& root : roots)
+        if (GameObject* object = root.Get()) life.Wake(*object);
     sceneLoaded.Invoke(scene, mode);
 }
 

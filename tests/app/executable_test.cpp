@@ -50,13 +50,14 @@ TEST(Executable, ExitCodes) {
     }
 }
 
-TEST(Executable, RunsTheFirstSceneUntilItQuits) {
+TEST(Executable, RunsBothStartUpScenesToThePatchScreen) {
+    // No content server listens: the version check fails and the patch screen says so.
     const std::string persistent = ::testing::TempDir() + "kes_app_persistent";
-    Result r = RunClient("--content " + ContentDir() + " --persistent " + persistent + " --fixed-dt 0.02");
+    Result r = RunClient("--content " + ContentDir() + " --persistent " + persistent + " --fixed-dt 0.05 --frames 20000");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     size_t at = 0;
-    for (const char* step : {"Awake", "OnEnable", "Start", "Update #15", "Update #60", "quit requested",
-                             "OnApplicationQuit", "OnDestroy"}) {
+    for (const char* step : {"Init Scene Start", "[Patch screen] Preparing the game...", "OnVersionChecked : ",
+                             "[Patch screen] dialog: Download error | "}) {
         size_t found = r.output.find(step, at);
         ASSERT_NE(found, std::string::npos) << step << " missing or out of order in\n" << r.output;
         at = found;
@@ -66,7 +67,7 @@ TEST(Executable, RunsTheFirstSceneUntilItQuits) {
 TEST(Executable, StopsAfterTheFrameLimit) {
     Result r = RunClient("--content " + ContentDir() + " --fixed-dt 0.02 --frames 5");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output.find("OnApplicationQuit"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Init Scene Start"), std::string::npos) << r.output;
 }
 
 }  // namespace

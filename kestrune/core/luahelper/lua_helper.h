@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/script/lua_ref.h"
+#include "kestrune/resources/settings/resource_status.h"
 #include "kestrune/core/io/text_encoding.h"
 
 namespace Kestrune {
@@ -60,6 +62,31 @@ public:
     static float Map(float s, float a1, float a2, float b1, float b2);
     static Engine::Color MixColor(Engine::Color brightest, Engine::Color darkest, float saturation, float brightness);
     static void InvokeDelegate(const std::function<void()>& action);
+
+    // Version, content and patch screen.
+    using ConnectFailHandler = std::function<void(bool confirmed, Resource::VersionStatus status)>;
+    // The resource settings' application version ("" before they are loaded).
+    static std::string AppVersion();
+    // The patch screen's version line.
+    static std::string GetAppVersion();
+    // The Encrypt flag of the first patch entry named "Binary"; false when there is none.
+    static bool NeedDecryptBinaryData();
+    static std::string GetResourceRemoteUrl(const std::string& path, bool withVersion, bool withPlatform);
+    // The text of `key` of the patch-text component on the scene object "KesUI" (found once and
+    // kept); "" when the object, the component or the key is missing.
+    static std::string GetUIPatchText(const std::string& key);
+    static void ShowAppVersionNotExist();
+    // The error dialog whose confirm quits the application.
+    static void ShowInitializationError();
+    static void ShowPatchUICheck(const std::string& title, const std::string& context,
+                                 std::function<void(int)> onResult, bool showCancel);
+    static ConnectFailHandler CheckVersionOnConnectFail();
+    static void SetCheckVersionOnConnectFail(ConnectFailHandler handler);
+
+    // Web content: callbackFun(text or texture, arg) on the main thread after a successful GET;
+    // a failed request logs its error and calls nothing.
+    static void GetText(const std::string& url, Engine::Script::LuaFunction callbackFun, Engine::Script::LuaRef arg);
+    static void GetTexture(const std::string& url, Engine::Script::LuaFunction callbackFun, Engine::Script::LuaRef arg);
 
 private:
     static std::optional<std::set<std::string>> defines_;

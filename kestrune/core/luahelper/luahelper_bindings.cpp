@@ -36,7 +36,19 @@ void BindLuaHelper(Engine::TypeRegistry& registry) {
         .Static("GetSafeAreaScale", &LuaHelper::GetSafeAreaScale)
         .Static("Map", &LuaHelper::Map)
         .Static("MixColor", &LuaHelper::MixColor)
-        .Static("InvokeDelegate", &LuaHelper::InvokeDelegate);
+        .Static("InvokeDelegate", &LuaHelper::InvokeDelegate)
+        .StaticProperty("AppVersion", &LuaHelper::AppVersion)
+        .Static("GetAppVersion", &LuaHelper::GetAppVersion)
+        .Static("NeedDecryptBinaryData", &LuaHelper::NeedDecryptBinaryData)
+        .Static("GetResourceRemoteUrl", &LuaHelper::GetResourceRemoteUrl)
+        .Static("GetUIPatchText", &LuaHelper::GetUIPatchText)
+        .Static("ShowAppVersionNotExist", &LuaHelper::ShowAppVersionNotExist)
+        .Static("ShowInitializationError", &LuaHelper::ShowInitializationError)
+        .Static("ShowPatchUICheck", &LuaHelper::ShowPatchUICheck)
+        .Static("GetText", &LuaHelper::GetText)
+        .Static("GetTexture", &LuaHelper::GetTexture)
+        .StaticProperty("CheckVersionOnConnectFail", &LuaHelper::CheckVersionOnConnectFail,
+                        &LuaHelper::SetCheckVersionOnConnectFail);
 }
 
 }  // namespace

@@ -99,3 +99,24 @@ TEST_F(SceneTest, FindFirstObjectByTypeSkipsInactiveAndDoomed) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SurvivesOnAwake : Behaviour {
+    void Awake() override { DontDestroyOnLoad(gameObject()); }
+};
+
+// A root that moves itself to the survivor scene while the scene wakes must not make the
+// next root miss its Awake.
+TEST_F(SceneTest, EveryRootWakesWhenOneMovesItselfToTheSurvivors) {
+    Scene& s = scenes.CreateScene("Main", 0);
+    GameObject::Create("Helper", &s)->AddComponent<SurvivesOnAwake>();
+    GameObject* next = GameObject::Create("Next", &s);
+    auto* r = next->AddComponent<Recorder>();
+    r->log = &log;
+    r->tag = "Next";
+    scenes.AddLoadedScene(s, LoadSceneMode::Single);
+    EXPECT_EQ(log, (Log{"Next:Awake", "Next:OnEnable"}));
+}
+
+}  // namespace

@@ -87,6 +87,11 @@ protected:
     T Run(asio::awaitable<T> work, std::chrono::seconds timeout = 15s) {
         auto future = asio::co_spawn(context_, std::move(work), asio::use_future);
         if (future.wait_for(timeout) != std::future_status::ready) throw std::runtime_error("timed out");
+        // The connecting thread releases its references to a failure after the future is ready,
+        // through a reference count ThreadSanitizer cannot see; let that finish before the
+        // exception is read here.
+        auto settled = asio::post(context_, asio::use_future);
+        if (settled.wait_for(timeout) != std::future_status::ready) throw std::runtime_error("timed out");
         return future.get();
     }
 

@@ -1,0 +1,79 @@
+-- The sample game: greets the game server through the hub connection and quits after the answer.
+local Greeting = require "Greeting"
+local socket = require "socket.core"
+
+local connection
+local startedAt = 0
+local quitAt
+local closing = false
+
+-- Wall-clock seconds: game time may run faster than the network on a deterministic clock.
+local function Now()
+    return socket.gettime()
+end
+
+local function Quit(after)
+    quitAt = Now() + after
+end
+
+Network = {}
+
+function Network.OnConnect()
+    Log("Sample game: connected to the game server")
+    local buffer = Kestrune.Network.ByteBuffer.New(Kestrune.Network.TextEncoding.UTF8)
+    buffer:WriteStringWithByteL(Greeting.Message)
+    connection:Send(buffer:ToBytes())
+    Log("Sample game: sent \"" .. Greeting.Message .. "\"")
+end
+
+function Network.OnConnectFailed()
+    LogError("Sample game: the game server cannot be reached")
+    Quit(0)
+end
+
+function Network.OnReceive(buffer)
+    local size = buffer:ReadByte()
+    local answer = buffer:ReadString(size, Kestrune.Network.TextEncoding.UTF8)
+    Log("Sample game: the game server answered \"" .. answer .. "\"")
+    Quit(1)
+end
+
+function Network.OnDisconnect()
+    Log("Sample game: disconnected")
+end
+
+function Main()
+    Log("Sample game: Main.lua runs (" .. Greeting.Name .. ")")
+    LuaHelper.ShowPatchUICheck(Greeting.Name, "Connecting to the game server...", function(button)
+        Log("Sample game: the dialog closed with button " .. button)
+    end, false)
+    startedAt = Now()
+end
+
+function Update()
+    local now = Now()
+    if not connection then
+        -- The connection finds the Network functions once the script host runs.
+        connection = Kestrune.Network.KesConnect.New()
+        local endpoint = ConnectHelper.GetConnectionEndpoint()
+        Log("Sample game: connecting to " .. endpoint)
+        connection:Connect(endpoint)
+    end
+    if not quitAt and now - startedAt > 20 then
+        LogError("Sample game: no answer within 20 seconds")
+        Quit(0)
+    end
+    if quitAt and now >= quitAt then
+        if not closing then
+            -- Close the connection first; quit once it had time to end.
+            Log("Sample game: done, closing the connection")
+            closing = true
+            connection:Dispose()
+            quitAt = now + 0.5
+        else
+            Log("Sample game: quitting")
+            quitAt = nil
+            Engine.Application.Quit()
+        end
+    end
+end
