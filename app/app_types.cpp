@@ -17,6 +17,9 @@
 #include "kestrune/audio/listener/register_types.h"
 #include "kestrune/audio/service/register_types.h"
 #include "kestrune/audio/settings/register_types.h"
+#include "kestrune/characters/culling_settings/register_types.h"
+#include "kestrune/characters/settings/register_types.h"
+#include "kestrune/cinematics/settings/register_types.h"
 #include "kestrune/core/base/register_types.h"
 #include "kestrune/core/bindings/core_bindings.h"
 #include "kestrune/core/debug/register_types.h"
@@ -24,11 +27,13 @@
 #include "kestrune/core/log/register_types.h"
 #include "kestrune/core/luahelper/luahelper_bindings.h"
 #include "kestrune/core/startup/register_types.h"
+#include "kestrune/effects/settings/register_types.h"
 #include "kestrune/network/bindings/byte_buffer_bindings.h"
 #include "kestrune/network/connect/connect_bindings.h"
 #include "kestrune/network/connect/connect_helper.h"
 #include "kestrune/network/http_bindings/http_bindings.h"
 #include "kestrune/rendering/bloom/register_types.h"
+#include "kestrune/rendering/gradient_settings/register_types.h"
 #include "kestrune/rendering/instancing/register_types.h"
 #include "kestrune/rendering/settings/register_types.h"
 #include "kestrune/resources/bindings/resource_bindings.h"
@@ -42,6 +47,7 @@
 #include "kestrune/resources/versioncheck/register_types.h"
 #include "kestrune/ui/bindings/ui_bindings.h"
 #include "kestrune/ui/events/register_types.h"
+#include "kestrune/ui/hud_settings/register_types.h"
 #include "kestrune/ui/panels/register_types.h"
 #include "kestrune/ui/root/register_types.h"
 #include "kestrune/ui/settings/register_types.h"
@@ -91,6 +97,12 @@ void RegisterApplicationTypes(Engine::TypeRegistry& types, Engine::AssetLoaderRe
     InstancedRendering::RegisterInstancingTypes(types);
     RegisterBloomTypes(types);
     RegisterConnectHelperTypes(types);
+    Character::RegisterCharacterSettingsTypes(types);
+    Culling::RegisterCullingSettingsTypes(types);
+    Effect::RegisterEffectSettingsTypes(types);
+    Timeline::RegisterTimelineSettingsTypes(types);
+    HUD::RegisterHudSettingsTypes(types);
+    Gradient::RegisterGradientSettingsTypes(types);
     RegisterStartupTypes(types);
 
     // What the scripts see.

@@ -30,12 +30,12 @@ bool Routine::Step() {
 using Promise = Routine::promise_type;
 
 std::suspend_always Promise::yield_value(std::nullptr_t) noexcept {
-    current.emplace<WaitNextFrame>();
+    if (!std::holds_alternative<WaitNextFrame>(current)) current.emplace<WaitNextFrame>();
     return {};
 }
 
 std::suspend_always Promise::yield_value(WaitNextFrame) noexcept {
-    current.emplace<WaitNextFrame>();
+    if (!std::holds_alternative<WaitNextFrame>(current)) current.emplace<WaitNextFrame>();
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "engine/async/routine_scheduler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -10,8 +11,8 @@ namespace Engine {
 RoutineScheduler::RoutineScheduler() : onError_(ReportToStderr) {}
 
 RoutineScheduler::~RoutineScheduler() {
-    for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
-        if (entries_[slot].state != State::Free) Release(static_cast<std::uint32_t>(slot));
+    for (std::uint32_t slot = 0; slot < slots_; ++slot) {
+        if (At(slot).state != State::Free) Release(slot);
     }
 }
 
@@ -24,22 +25,30 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const void* owner, OwnerA
         throw std::invalid_argument("RoutineScheduler::Start: the routine is empty or has finished");
     }
     const std::uint32_t slot = Allocate();
-    Entry& entry = entries_[slot];
-    entry.stack.push_back(routine.Release());
+    Entry& entry = At(slot);
+    entry.top = routine.Release();
     entry.owner = owner;
     entry.alive = std::move(ownerAlive);
     const RoutineHandle handle{slot, entry.generation};
     // Outside a tick, only a start after the Update tick knows its frame; otherwise the next tick
-    // anchors the first wait.
+    // anchors the first wait (or SetStartTime does).
     const bool known = ticking_ || (ticked_ && lastPhase_ == RoutinePhase::Update);
     Advance(slot, known ? &lastNow_ : nullptr);
-    if (IsRunning(handle)) (ticking_ ? started_ : listed_).push_back({slot, handle.generation});
     return handle;
+}
+
+void RoutineScheduler::SetStartTime(RoutineHandle handle, const RoutineTime& now) {
+    if (ticking_ || !IsRunning(handle)) return;
+    if (ticked_ ? now.frame != lastNow_.frame : now.frame != 0) return;
+    Entry& entry = At(handle.slot);
+    if (entry.running || entry.anchored || entry.where == Where::None) return;
+    Anchor(entry, now);
+    if (entry.wait == Wait::GameTime || entry.wait == Wait::RealTime) Place(entry, handle.slot);
 }
 
 bool RoutineScheduler::Stop(RoutineHandle handle) {
     if (!IsRunning(handle)) return false;
-    Entry& entry = entries_[handle.slot];
+    Entry& entry = At(handle.slot);
     if (entry.running) {
         entry.state = State::Stopping;  // released when its step returns
     } else {
@@ -50,10 +59,10 @@ bool RoutineScheduler::Stop(RoutineHandle handle) {
 
 std::size_t RoutineScheduler::StopAll(const void* owner) {
     std::size_t stopped = 0;
-    for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
-        const Entry& entry = entries_[slot];
+    for (std::uint32_t slot = 0; slot < slots_; ++slot) {
+        const Entry& entry = At(slot);
         if (entry.state == State::Live && entry.owner == owner) {
-            stopped += Stop({static_cast<std::uint32_t>(slot), entry.generation}) ? 1 : 0;
+            stopped += Stop({slot, entry.generation}) ? 1 : 0;
         }
     }
     return stopped;
@@ -61,16 +70,16 @@ std::size_t RoutineScheduler::StopAll(const void* owner) {
 
 std::size_t RoutineScheduler::StopAll() {
     std::size_t stopped = 0;
-    for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
-        const Entry& entry = entries_[slot];
-        if (entry.state == State::Live) stopped += Stop({static_cast<std::uint32_t>(slot), entry.generation}) ? 1 : 0;
+    for (std::uint32_t slot = 0; slot < slots_; ++slot) {
+        const Entry& entry = At(slot);
+        if (entry.state == State::Live) stopped += Stop({slot, entry.generation}) ? 1 : 0;
     }
     return stopped;
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const noexcept {
-    if (handle.slot >= entries_.size()) return false;
-    const Entry& entry = entries_[handle.slot];
+    if (handle.slot >= slots_) return false;
+    const Entry& entry = At(handle.slot);
     return entry.generation == handle.generation && entry.state == State::Live;
 }
 
@@ -80,30 +89,131 @@ void RoutineScheduler::Tick(RoutinePhase phase, const RoutineTime& now) {
     ticked_ = true;
     lastPhase_ = phase;
     lastNow_ = now;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < listed_.size(); ++i) {
-        const Listed item = listed_[i];
-        Entry& entry = entries_[item.slot];
-        if (entry.generation != item.generation || entry.state != State::Live) continue;
-        bool step = false;
-        try {
-            if (entry.alive && !entry.alive()) {
-                Release(item.slot);
-                continue;
-            }
-            step = Ready(entry, phase, now);
-        } catch (...) {
-            Release(item.slot);
-            Report(std::current_exception());
+    if (phase == RoutinePhase::Update) {
+        if (staleTimers_ > 64 && staleTimers_ * 2 > gameTimers_.size() + realTimers_.size()) {
+            Compact(gameTimers_);
+            Compact(realTimers_);
+            staleTimers_ = 0;
+        }
+        TickTimers(gameTimers_, now.gameTime, now);
+        TickTimers(realTimers_, now.realTime, now);
+        TickFrame(now);
+    } else {
+        TickEnd(now);
+    }
+    ticking_ = false;
+}
+
+bool RoutineScheduler::Current(const Listed& item) const noexcept {
+    const Entry& entry = At(item.slot);
+    return entry.ticket == item.ticket && entry.state == State::Live;
+}
+
+bool RoutineScheduler::OwnerGone(std::uint32_t slot) {
+    Entry& entry = At(slot);
+    if (!entry.alive) return false;
+    try {
+        if (entry.alive()) return false;
+    } catch (...) {
+        Release(slot);
+        Report(std::current_exception());
+        return true;
+    }
+    Release(slot);
+    return true;
+}
+
+void RoutineScheduler::Prefetch(std::size_t i) const noexcept {
+    // Routines live in scattered records and frames: fetch a few items ahead of the pass.
+    constexpr std::size_t kRecordAhead = 8, kFrameAhead = 4;
+    if (i + kRecordAhead < scratch_.size()) __builtin_prefetch(&At(scratch_[i + kRecordAhead].slot));
+    if (i + kFrameAhead < scratch_.size()) {
+        const Routine::Handle top = At(scratch_[i + kFrameAhead].slot).top;
+        if (top) __builtin_prefetch(top.address());
+    }
+}
+
+void RoutineScheduler::TickTimers(std::vector<Timer>& timers, double time, const RoutineTime& now) {
+    due_.clear();
+    while (!timers.empty() && timers.front().deadline <= time) {
+        std::pop_heap(timers.begin(), timers.end(), TimerLater{});
+        due_.push_back(timers.back());
+        timers.pop_back();
+    }
+    for (std::size_t i = 0; i < due_.size(); ++i) {
+        const Timer timer = due_[i];
+        if (!Current({timer.slot, timer.ticket})) {
+            if (staleTimers_ > 0) --staleTimers_;
             continue;
         }
-        if (step) Advance(item.slot, &now);
-        if (entry.generation == item.generation && entry.state == State::Live) listed_[kept++] = item;
+        Entry& entry = At(timer.slot);
+        if (now.frame <= entry.waitFrame) {  // filed in this frame: not before the next one
+            PushTimer(timers, entry, timer.slot);
+            continue;
+        }
+        entry.where = Where::None;
+        if (entry.alive && OwnerGone(timer.slot)) continue;
+        Advance(timer.slot, &now);
     }
-    listed_.resize(kept);
-    listed_.insert(listed_.end(), started_.begin(), started_.end());
-    started_.clear();
-    ticking_ = false;
+    due_.clear();
+}
+
+void RoutineScheduler::TickFrame(const RoutineTime& now) {
+    scratch_.swap(frame_);  // routines filed during the pass go to frame_ and wait for the next one
+    for (std::size_t i = 0; i < scratch_.size(); ++i) {
+        Prefetch(i);
+        const Listed item = scratch_[i];
+        if (!Current(item)) continue;
+        if (At(item.slot).alive && OwnerGone(item.slot)) continue;
+        Entry& entry = At(item.slot);
+        if (!entry.anchored) {
+            Anchor(entry, now);
+            if (entry.wait == Wait::GameTime || entry.wait == Wait::RealTime) {
+                Place(entry, item.slot);
+            } else {
+                frame_.push_back(item);
+            }
+            continue;
+        }
+        bool ready = now.frame > entry.waitFrame;
+        if (ready && entry.wait == Wait::Poll) {
+            try {
+                const WaitInstruction& wait = entry.top.promise().current;
+                if (const auto* until = std::get_if<WaitUntil>(&wait)) {
+                    ready = until->predicate();
+                } else if (const auto* whileTrue = std::get_if<WaitWhile>(&wait)) {
+                    ready = !whileTrue->predicate();
+                } else {
+                    ready = std::get<WaitOperation>(wait).operation->IsReady();
+                }
+            } catch (...) {
+                Release(item.slot);
+                Report(std::current_exception());
+                continue;
+            }
+            if (!Current(item)) continue;  // the predicate stopped it
+        }
+        if (!ready) {
+            frame_.push_back(item);
+            continue;
+        }
+        entry.where = Where::None;
+        Advance(item.slot, &now);
+    }
+    scratch_.clear();
+}
+
+void RoutineScheduler::TickEnd(const RoutineTime& now) {
+    scratch_.swap(end_);
+    for (std::size_t i = 0; i < scratch_.size(); ++i) {
+        Prefetch(i);
+        const Listed item = scratch_[i];
+        if (!Current(item)) continue;
+        if (At(item.slot).alive && OwnerGone(item.slot)) continue;
+        At(item.slot).where = Where::None;
+        Advance(item.slot, &now);
+    }
+    scratch_.clear();
 }
 
 std::uint32_t RoutineScheduler::Allocate() {
@@ -112,39 +222,42 @@ std::uint32_t RoutineScheduler::Allocate() {
         slot = free_.back();
         free_.pop_back();
     } else {
-        slot = static_cast<std::uint32_t>(entries_.size());
-        entries_.emplace_back();
+        slot = slots_++;
+        if ((slot & kChunkMask) == 0) chunks_.push_back(std::make_unique<Entry[]>(kChunkSize));
     }
-    entries_[slot].state = State::Live;
+    At(slot).state = State::Live;
     ++live_;
     return slot;
 }
 
 void RoutineScheduler::Advance(std::uint32_t slot, const RoutineTime* now) {
-    Entry& entry = entries_[slot];  // a deque keeps it in place while steps start routines
+    Entry& entry = At(slot);  // chunks keep it in place while steps start routines
     entry.running = true;
     for (;;) {
-        const Routine::Handle top = entry.stack.back();
+        const Routine::Handle top = entry.top;
         top.resume();
         if (entry.state != State::Live) break;  // stopped inside its own step
         auto& promise = top.promise();
         if (promise.error || top.done()) {
             std::exception_ptr error = std::exchange(promise.error, {});
-            entry.stack.pop_back();
+            entry.top = {};
             top.destroy();
-            if (entry.stack.empty()) {
+            if (entry.parents.empty()) {
                 entry.running = false;
                 Release(slot);
                 if (error) Report(error);
                 return;
             }
-            entry.stack.back().promise().childError = error;  // the parent resumes at once
+            entry.top = entry.parents.back();
+            entry.parents.pop_back();
+            entry.top.promise().childError = error;  // the parent resumes at once
             continue;
         }
         if (auto* child = std::get_if<Routine>(&promise.current)) {
             const Routine::Handle nested = child->Release();
             promise.current.emplace<WaitNextFrame>();
-            entry.stack.push_back(nested);  // the child takes its first step at once
+            entry.parents.push_back(top);
+            entry.top = nested;  // the child takes its first step at once
             continue;
         }
         break;
@@ -154,49 +267,84 @@ void RoutineScheduler::Advance(std::uint32_t slot, const RoutineTime* now) {
         Release(slot);
         return;
     }
+    File(entry, slot, now);
+}
+
+void RoutineScheduler::File(Entry& entry, std::uint32_t slot, const RoutineTime* now) {
+    const WaitInstruction& wait = entry.top.promise().current;
+    if (std::holds_alternative<WaitNextFrame>(wait)) {
+        entry.wait = Wait::NextFrame;
+    } else if (std::holds_alternative<WaitForSeconds>(wait)) {
+        entry.wait = Wait::GameTime;
+    } else if (std::holds_alternative<WaitForSecondsRealtime>(wait)) {
+        entry.wait = Wait::RealTime;
+    } else if (std::holds_alternative<WaitForEndOfFrame>(wait)) {
+        entry.wait = Wait::EndOfFrame;
+    } else {
+        entry.wait = Wait::Poll;
+    }
     if (now) {
         Anchor(entry, *now);
     } else {
         entry.anchored = false;
     }
+    Place(entry, slot);
 }
 
 void RoutineScheduler::Anchor(Entry& entry, const RoutineTime& now) {
-    const WaitInstruction& wait = entry.stack.back().promise().current;
     entry.anchored = true;
     entry.waitFrame = now.frame;
-    if (const auto* seconds = std::get_if<WaitForSeconds>(&wait)) {
-        entry.deadline = now.gameTime + seconds->seconds;
-    } else if (const auto* real = std::get_if<WaitForSecondsRealtime>(&wait)) {
-        entry.deadline = now.realTime + real->seconds;
+    if (entry.wait == Wait::GameTime) {
+        entry.deadline = now.gameTime + std::get<WaitForSeconds>(entry.top.promise().current).seconds;
+    } else if (entry.wait == Wait::RealTime) {
+        entry.deadline = now.realTime + std::get<WaitForSecondsRealtime>(entry.top.promise().current).seconds;
     }
 }
 
-bool RoutineScheduler::Ready(Entry& entry, RoutinePhase phase, const RoutineTime& now) {
-    const WaitInstruction& wait = entry.stack.back().promise().current;
-    const bool endOfFrame = std::holds_alternative<WaitForEndOfFrame>(wait);
-    if (phase == RoutinePhase::EndOfFrame || endOfFrame) return phase == RoutinePhase::EndOfFrame && endOfFrame;
-    if (!entry.anchored) {
-        Anchor(entry, now);
-        return false;
+void RoutineScheduler::Place(Entry& entry, std::uint32_t slot) {
+    Unfile(entry);
+    ++entry.ticket;
+    if (entry.wait == Wait::EndOfFrame) {
+        end_.push_back({slot, entry.ticket});
+        entry.where = Where::End;
+    } else if (entry.anchored && entry.wait == Wait::GameTime) {
+        PushTimer(gameTimers_, entry, slot);
+    } else if (entry.anchored && entry.wait == Wait::RealTime) {
+        PushTimer(realTimers_, entry, slot);
+    } else {
+        frame_.push_back({slot, entry.ticket});
+        entry.where = Where::Frame;
     }
-    if (now.frame <= entry.waitFrame) return false;
-    if (std::holds_alternative<WaitForSeconds>(wait)) return now.gameTime >= entry.deadline;
-    if (std::holds_alternative<WaitForSecondsRealtime>(wait)) return now.realTime >= entry.deadline;
-    if (const auto* until = std::get_if<WaitUntil>(&wait)) return until->predicate();
-    if (const auto* whileTrue = std::get_if<WaitWhile>(&wait)) return !whileTrue->predicate();
-    if (const auto* operation = std::get_if<WaitOperation>(&wait)) return operation->operation->IsReady();
-    return true;  // next frame
+}
+
+void RoutineScheduler::Unfile(Entry& entry) {
+    if (entry.where == Where::GameTimers || entry.where == Where::RealTimers) ++staleTimers_;
+    entry.where = Where::None;
+}
+
+void RoutineScheduler::PushTimer(std::vector<Timer>& timers, Entry& entry, std::uint32_t slot) {
+    timers.push_back({entry.deadline, timerOrder_++, slot, entry.ticket});
+    std::push_heap(timers.begin(), timers.end(), TimerLater{});
+    entry.where = &timers == &gameTimers_ ? Where::GameTimers : Where::RealTimers;
+}
+
+void RoutineScheduler::Compact(std::vector<Timer>& timers) {
+    std::erase_if(timers, [this](const Timer& timer) { return !Current({timer.slot, timer.ticket}); });
+    std::make_heap(timers.begin(), timers.end(), TimerLater{});
 }
 
 void RoutineScheduler::Release(std::uint32_t slot) {
-    Entry& entry = entries_[slot];
+    Entry& entry = At(slot);
+    Unfile(entry);
+    ++entry.ticket;
     entry.state = State::Free;
     entry.running = false;
     --live_;
-    while (!entry.stack.empty()) {  // innermost first; destructors may start or stop routines
-        const Routine::Handle handle = entry.stack.back();
-        entry.stack.pop_back();
+    // Innermost first; destructors may start or stop routines.
+    if (const Routine::Handle top = std::exchange(entry.top, {})) top.destroy();
+    while (!entry.parents.empty()) {
+        const Routine::Handle handle = entry.parents.back();
+        entry.parents.pop_back();
         handle.destroy();
     }
     OwnerAlive alive = std::move(entry.alive);

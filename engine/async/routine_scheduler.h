@@ -2,9 +2,12 @@
 // RoutineScheduler: runs Engine::Routine instances on the main thread. The frame loop calls
 // Tick(RoutinePhase::Update, now) after Update and Tick(RoutinePhase::EndOfFrame, now) after
 // rendering. Not thread-safe: every call belongs to the main thread.
+// Waiting routines are kept by what they wait for: next-frame, predicate and operation waits in
+// one list polled at the Update tick, timed waits in min-heaps on their deadline, end-of-frame
+// waits in their own list, so a tick touches only the routines it may resume.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -43,6 +46,13 @@ public:
     // empty or finished routine.
     RoutineHandle Start(Routine routine, const void* owner = nullptr, OwnerAlive ownerAlive = {});
 
+    // For a routine just started outside a tick by a caller that knows the frame loop's clock.
+    // When `now.frame` has already had its ticks (a start between frames, or before the first
+    // frame), the routine's current wait counts from `now`, so a next-frame wait resumes at the
+    // next frame's Update tick instead of the one after. Otherwise (inside a tick, or in a frame
+    // whose Update tick is still to come) nothing changes.
+    void SetStartTime(RoutineHandle handle, const RoutineTime& now);
+
     // Ends the routine (its frames are destroyed; if it is running, once its step returns).
     // Returns false when the handle does not name a running routine.
     bool Stop(RoutineHandle handle);
@@ -54,8 +64,10 @@ public:
     bool IsRunning(RoutineHandle handle) const noexcept;
     std::size_t Count() const noexcept { return live_; }
 
-    // Resumes the routines whose wait ends in this phase. Routines started during a tick are not
-    // stepped by it. std::logic_error when called from inside a tick.
+    // Resumes the routines whose wait ends in this phase: at the Update tick the due timed waits
+    // (earliest deadline first), then the other waits in filing order. Routines started during a
+    // tick are not stepped by it. An owner is asked whether it is alive when its routine is
+    // examined. std::logic_error when called from inside a tick.
     void Tick(RoutinePhase phase, const RoutineTime& now);
 
     // Receives the failure of a routine (which then ends). Default: ReportToStderr.
@@ -63,35 +75,75 @@ public:
 
 private:
     enum class State : std::uint8_t { Free, Live, Stopping };
+    // What the current wait needs: it decides the container that holds the routine.
+    enum class Wait : std::uint8_t { NextFrame, GameTime, RealTime, EndOfFrame, Poll };
+    enum class Where : std::uint8_t { None, Frame, End, GameTimers, RealTimers };
 
     struct Entry {
-        std::vector<Routine::Handle> stack;  // outermost first; the last one is stepped
+        Routine::Handle top;                   // the routine that is stepped
+        std::vector<Routine::Handle> parents;  // waiting for `top`, outermost first
         const void* owner = nullptr;
         OwnerAlive alive;
         std::uint32_t generation = 0;
+        std::uint32_t ticket = 0;  // changes whenever the routine is filed or released
         State state = State::Free;
+        Wait wait = Wait::NextFrame;
+        Where where = Where::None;
         bool running = false;
         bool anchored = false;  // the wait below is measured from a known frame
         std::uint64_t waitFrame = 0;
         double deadline = 0;
     };
 
+    // One filing of a routine; stale once the entry's ticket moved on.
     struct Listed {
         std::uint32_t slot;
-        std::uint32_t generation;
+        std::uint32_t ticket;
+    };
+    struct Timer {
+        double deadline;
+        std::uint64_t order;  // filing order breaks ties
+        std::uint32_t slot;
+        std::uint32_t ticket;
+    };
+    struct TimerLater {
+        bool operator()(const Timer& a, const Timer& b) const noexcept {
+            return a.deadline != b.deadline ? a.deadline > b.deadline : a.order > b.order;
+        }
     };
 
     std::uint32_t Allocate();
     void Advance(std::uint32_t slot, const RoutineTime* now);
+    void File(Entry& entry, std::uint32_t slot, const RoutineTime* now);
     void Anchor(Entry& entry, const RoutineTime& now);
-    bool Ready(Entry& entry, RoutinePhase phase, const RoutineTime& now);
+    void Unfile(Entry& entry);
+    bool Current(const Listed& item) const noexcept;
+    bool OwnerGone(std::uint32_t slot);
+    void TickTimers(std::vector<Timer>& timers, double time, const RoutineTime& now);
+    void TickFrame(const RoutineTime& now);
+    void Prefetch(std::size_t i) const noexcept;
+    void TickEnd(const RoutineTime& now);
+    void Place(Entry& entry, std::uint32_t slot);
+    void PushTimer(std::vector<Timer>& timers, Entry& entry, std::uint32_t slot);
+    void Compact(std::vector<Timer>& timers);
     void Release(std::uint32_t slot);
     void Report(std::exception_ptr error);
 
-    std::deque<Entry> entries_;
+    // Entries in fixed chunks: stable while steps start routines, cheap to index.
+    static constexpr std::uint32_t kChunkBits = 6, kChunkSize = 1u << kChunkBits, kChunkMask = kChunkSize - 1;
+    Entry& At(std::uint32_t slot) noexcept { return chunks_[slot >> kChunkBits][slot & kChunkMask]; }
+    const Entry& At(std::uint32_t slot) const noexcept { return chunks_[slot >> kChunkBits][slot & kChunkMask]; }
+    std::vector<std::unique_ptr<Entry[]>> chunks_;
+    std::uint32_t slots_ = 0;
     std::vector<std::uint32_t> free_;
-    std::vector<Listed> listed_;
-    std::vector<Listed> started_;  // started during the current tick
+    std::vector<Listed> frame_;  // next frame, predicates, operations and waits not yet anchored
+    std::vector<Listed> end_;    // end of frame
+    std::vector<Timer> gameTimers_;  // min-heaps on the deadline
+    std::vector<Timer> realTimers_;
+    std::vector<Listed> scratch_;
+    std::vector<Timer> due_;
+    std::size_t staleTimers_ = 0;  // heap items of routines that left the heap without a pop
+    std::uint64_t timerOrder_ = 0;
     std::size_t live_ = 0;
     ErrorHandler onError_;
     bool ticking_ = false;

@@ -106,6 +106,15 @@ AssetCatalog::AssetCatalog(SceneManager& scenes, MainThreadExecutor& mainThread,
     previous_ = std::exchange(currentCatalog, this);
 }
 
+void AssetCatalog::Track(const std::shared_ptr<AsyncOperation>& op) {
+    if (started_.size() >= 64 && started_.size() == started_.capacity())
+        std::erase_if(started_, [](const std::weak_ptr<AsyncOperation>& w) {
+            auto op = w.lock();
+            return !op || op->IsDone();
+        });
+    started_.push_back(op);
+}
+
 AssetCatalog& AssetCatalog::Current() {
     if (!currentCatalog) throw std::logic_error("no asset catalog exists");
     return *currentCatalog;
@@ -121,6 +130,8 @@ AssetCatalog::~AssetCatalog() {
         std::lock_guard lock(shared_->mutex);
         shared_->jobs = {};
     }
+    for (const auto& weak : started_)
+        if (auto op = weak.lock(); op && !op->IsDone()) op->Abandon();
     scenes_.sceneUnloaded.Remove(sceneUnloadedToken_);
     for (auto& [address, entry] : assets_) entry->dependencies.clear();
 }
@@ -136,6 +147,7 @@ void AssetCatalog::AddFolder(const fs::path& folder) {
 
 CatalogHandle AssetCatalog::LoadCatalogAsync(const fs::path& file) {
     auto op = std::make_shared<CatalogOperation>(file.string());
+    Track(op);
     auto shared = shared_;
     shared_->Push(workers_, 0, [this, op, file, shared, loaders = &loaders_, mainThread = &main_] {
         std::vector<CatalogEntry> entries;
@@ -173,6 +185,7 @@ AssetHandle AssetCatalog::LoadAssetAsync(const std::string& address) { return Lo
 
 AssetHandle AssetCatalog::LoadAsset(const std::string& address, const std::vector<std::string>& chain) {
     auto op = std::make_shared<AssetOperation>(address);
+    Track(op);
     if (std::find(chain.begin(), chain.end(), address) != chain.end()) {
         op->Finish(AsyncStatus::Failed, "circular asset reference to \"" + address + "\"");
         return op;
@@ -302,6 +315,7 @@ int AssetCatalog::BuildIndexOf(const CatalogEntry& entry) const {
 SceneHandle AssetCatalog::LoadSceneAsync(const std::string& address, LoadSceneMode mode, bool activateOnLoad,
                                          int priority) {
     auto op = std::make_shared<SceneOperation>(address, mode, activateOnLoad, priority);
+    Track(op);
     op->scenes_ = &scenes_;
     const CatalogEntry* found = Find(address);
     if (!found) {

@@ -89,6 +89,9 @@ private:
     std::vector<SceneRecord> sceneLoads_;
     uint64_t sceneUnloadedToken_ = 0;
     AssetCatalog* previous_ = nullptr;
+    // Operations started here; abandoned if still running when the catalog goes away.
+    std::vector<std::weak_ptr<AsyncOperation>> started_;
+    void Track(const std::shared_ptr<AsyncOperation>& op);
 };
 
 }  // namespace Engine

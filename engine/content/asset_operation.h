@@ -35,6 +35,9 @@ public:
 
     // Main thread: records the outcome and runs the callbacks.
     void Finish(AsyncStatus status, std::string error = {});
+    // Main thread: the work behind the operation is gone (its catalog was destroyed); drops the
+    // callbacks unrun, so captures that refer back to the operation are released.
+    void Abandon() { callbacks_.clear(); }
     void SetProgress(float value) { progress_.store(value); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/async/routine_scheduler.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/log/debug.h"
@@ -84,7 +85,14 @@ void CoroutineScheduler::Launch(const CoroutineInfoPtr& info, bool starting) {
         if (starting) coroutineList.Remove(*info);
         throw;
     }
-    if (info->driven) info->routine = handle;
+    if (!info->driven) return;
+    info->routine = handle;
+    // A start between frames belongs to the frame already run: the first wait counts from it.
+    if (Engine::Runtime* runtime = Engine::Runtime::TryCurrent()) {
+        runtime->routines().SetStartTime(
+            handle, {Engine::Time::time(), Engine::Time::realtimeSinceStartup(),
+                     static_cast<std::uint64_t>(Engine::Time::frameCount())});
+    }
 }
 
 Engine::Routine CoroutineScheduler::Drive(CoroutineInfoPtr info) {

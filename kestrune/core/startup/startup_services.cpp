@@ -7,6 +7,9 @@
 #include "kestrune/audio/service/kes_audio.h"
 #include "kestrune/audio/settings/audio_settings.h"
 #include "kestrune/audio/settings/init_music_settings.h"
+#include "kestrune/characters/culling_settings/culling_setting.h"
+#include "kestrune/characters/settings/character_settings.h"
+#include "kestrune/cinematics/settings/timeline_setting.h"
 #include "kestrune/core/base/game_setting.h"
 #include "kestrune/core/device/focus_manager.h"
 #include "kestrune/core/log/log_manager.h"
@@ -14,14 +17,17 @@
 #include "kestrune/core/lua/kes_lua.h"
 #include "kestrune/core/luahelper/lua_helper.h"
 #include "kestrune/core/startup/main.h"
+#include "kestrune/effects/settings/effect_settings.h"
 #include "kestrune/network/connect/connect_helper.h"
 #include "kestrune/network/http/kes_http.h"
+#include "kestrune/rendering/gradient_settings/gradient_setting.h"
 #include "kestrune/rendering/instancing/instanced_renderer_setting.h"
 #include "kestrune/rendering/settings/setting_system.h"
 #include "kestrune/resources/facade/kes_resource.h"
 #include "kestrune/resources/patchscreen/patch_application.h"
 #include "kestrune/resources/patchscreen/ui_patch_manager.h"
 #include "kestrune/resources/settings/resource_settings.h"
+#include "kestrune/ui/hud_settings/hud_setting.h"
 #include "kestrune/ui/settings/ui_settings.h"
 
 namespace Kestrune {
@@ -69,7 +75,10 @@ public:
     Engine::Completion<void> LoadSettings() override {
         Engine::AssetCatalog& catalog = Engine::AssetCatalog::Current();
         return WhenAll({Resource::ResourceSettings::InitAsync(catalog), UI::UISettings::InitAsync(catalog),
-                        Audio::AudioSettings::InitAsync(catalog), GameSetting::InitAsync(catalog),
+                        Character::CharacterSettings::InitAsync(catalog), Effect::EffectSettings::InitAsync(catalog),
+                        Timeline::TimelineSetting::InitAsync(catalog), Audio::AudioSettings::InitAsync(catalog),
+                        Culling::CullingSetting::InitAsync(catalog), GameSetting::InitAsync(catalog),
+                        HUD::HUDSetting::InitAsync(catalog), Gradient::GradientSetting::InitAsync(catalog),
                         InstancedRendering::InstancedRendererSetting::InitAsync(catalog),
                         Log::LoggerSetting::InitAsync(catalog)});
     }

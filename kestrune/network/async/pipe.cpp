@@ -37,18 +37,65 @@ void Pipe::Advance(std::size_t count) {
 }
 
 Completion<ReadWake> Pipe::TakeReaderIfReadyLocked() {
-    if (pendingRead_ && (readCancel_ || writerCompleted_ || readable_ > examined_)) return std::move(pendingRead_);
+    if (pendingRead_ && !offering_ && (readCancel_ || writerCompleted_ || readable_ > examined_)) return std::move(pendingRead_);
     return {};
 }
 
-asio::awaitable<FlushResult> Pipe::FlushAsync() {
+void Pipe::SetInlineReader(InlineReader reader) {
+    auto shared = reader ? std::make_shared<const InlineReader>(std::move(reader)) : nullptr;
+    std::lock_guard lock(mutex_);
+    inlineReader_ = std::move(shared);
+}
+
+void Pipe::Publish() {
     Completion<ReadWake> reader;
+    ReadWake wake;
+    std::shared_ptr<const InlineReader> offer;
     {
         std::lock_guard lock(mutex_);
         readable_ += std::exchange(unflushed_, 0);
-        reader = TakeReaderIfReadyLocked();
+        if (inlineReader_ && pendingRead_ && !offering_ && !readCancel_ && !writerCompleted_ && !readerCompleted_ &&
+            failedReadSequence_ != pendingReadSequence_ && examined_ == 0 && readable_ > 0) {
+            offering_ = true;
+            offer = inlineReader_;
+            inlineSpans_.clear();
+            std::size_t left = readable_;
+            for (auto& segment : segments_) {
+                if (left == 0) break;
+                std::size_t n = std::min(segment.end - segment.start, left);
+                inlineSpans_.emplace_back(segment.memory.data() + segment.start, n);
+                left -= n;
+            }
+        } else {
+            reader = TakeReaderIfReadyLocked();
+        }
     }
-    if (reader) reader(ReadWake{});
+    if (offer) {
+        std::size_t consumed = 0;
+        try {
+            consumed = (*offer)(ByteSequence(inlineSpans_.data(), inlineSpans_.size()));
+        } catch (...) {
+            consumed = 0;  // the reader gets the bytes
+        }
+        std::vector<Completion<FlushResult>> flushes;
+        {
+            std::lock_guard lock(mutex_);
+            ConsumeLocked(std::min(consumed, readable_), 0, flushes);
+            offering_ = false;
+            if (pendingRead_ && failedReadSequence_ == pendingReadSequence_) {
+                reader = std::move(pendingRead_);
+                wake.error = std::make_exception_ptr(OperationCanceledError());
+            } else {
+                reader = TakeReaderIfReadyLocked();
+            }
+        }
+        for (auto& flush : flushes) flush(FlushResult{});
+    }
+    if (reader) reader(std::move(wake));
+}
+
+asio::awaitable<FlushResult> Pipe::FlushAsync() {
+    Publish();
     {
         std::lock_guard lock(mutex_);
         if (flushCancel_) {
@@ -176,9 +223,28 @@ void Pipe::FailPendingRead(std::uint64_t sequence) {
     {
         std::lock_guard lock(mutex_);
         failedReadSequence_ = sequence;
-        if (pendingRead_ && pendingReadSequence_ == sequence) reader = std::move(pendingRead_);
+        // During an offer the read stays parked; the offer's end wakes it with the error.
+        if (pendingRead_ && pendingReadSequence_ == sequence && !offering_) reader = std::move(pendingRead_);
     }
     if (reader) reader(ReadWake{std::make_exception_ptr(OperationCanceledError())});
+}
+
+void Pipe::ConsumeLocked(std::size_t consumed, std::size_t examined, std::vector<Completion<FlushResult>>& flushes) {
+    std::size_t left = consumed;
+    readable_ -= consumed;
+    examined_ = examined > consumed ? examined - consumed : 0;
+    while (!segments_.empty()) {
+        auto& front = segments_.front();
+        std::size_t n = std::min(front.end - front.start, left);
+        front.start += n;
+        left -= n;
+        if (front.start == front.end && segments_.size() > 1) {
+            segments_.pop_front();
+            continue;
+        }
+        break;
+    }
+    if (!pendingFlushes_.empty() && readable_ < options_.resumeWriterThreshold) flushes.swap(pendingFlushes_);
 }
 
 void Pipe::AdvanceTo(std::size_t consumed, std::size_t examined) {
@@ -186,21 +252,7 @@ void Pipe::AdvanceTo(std::size_t consumed, std::size_t examined) {
     {
         std::lock_guard lock(mutex_);
         if (consumed > readable_ || examined > readable_) throw std::out_of_range("Pipe::AdvanceTo past the read buffer");
-        std::size_t left = consumed;
-        readable_ -= consumed;
-        examined_ = examined > consumed ? examined - consumed : 0;
-        while (!segments_.empty()) {
-            auto& front = segments_.front();
-            std::size_t n = std::min(front.end - front.start, left);
-            front.start += n;
-            left -= n;
-            if (front.start == front.end && segments_.size() > 1) {
-                segments_.pop_front();
-                continue;
-            }
-            break;
-        }
-        if (!pendingFlushes_.empty() && readable_ < options_.resumeWriterThreshold) flushes.swap(pendingFlushes_);
+        ConsumeLocked(consumed, examined, flushes);
     }
     for (auto& flush : flushes) flush(FlushResult{});
 }

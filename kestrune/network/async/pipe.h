@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,6 +45,9 @@ struct ReadWake {
     std::exception_ptr error;
 };
 
+// Takes bytes a flush made readable, on the flushing thread; returns how many it consumed.
+using InlineReader = std::function<std::size_t(const ByteSequence& buffer)>;
+
 class Pipe : public std::enable_shared_from_this<Pipe> {
 public:
     static std::shared_ptr<Pipe> Create(PipeOptions options = {});
@@ -68,6 +72,11 @@ public:
     void AdvanceTo(std::size_t consumed, std::size_t examined);
     void CancelPendingRead();
     void CompleteReader(std::exception_ptr error = nullptr);
+    // While a read waits with nothing examined, a flush first offers the new bytes to `reader`
+    // on the flushing thread, and the waiting read wakes only for what it left (or for a
+    // cancellation or completion). The waiting read stays parked during an offer; one offer
+    // runs at a time.
+    void SetInlineReader(InlineReader reader);
 
     std::size_t UnconsumedBytes() const;
 
@@ -81,6 +90,9 @@ private:
     bool TryReadLocked(ReadResult& result);
     void FailPendingRead(std::uint64_t sequence);
     Completion<ReadWake> TakeReaderIfReadyLocked();
+    void ConsumeLocked(std::size_t consumed, std::size_t examined, std::vector<Completion<FlushResult>>& flushes);
+    // Makes the unflushed bytes readable, then offers them inline or wakes the reader.
+    void Publish();
 
     const PipeOptions options_;
     mutable std::mutex mutex_;
@@ -99,6 +111,9 @@ private:
     std::uint64_t pendingReadSequence_ = 0;
     Completion<ReadWake> pendingRead_;
     std::vector<Completion<FlushResult>> pendingFlushes_;
+    std::shared_ptr<const InlineReader> inlineReader_;
+    std::vector<ByteSpan> inlineSpans_;  // the offer's view
+    bool offering_ = false;
 };
 
 // The reading end of a pipe.
@@ -112,6 +127,7 @@ public:
     void AdvanceTo(std::size_t consumed, std::size_t examined) const { pipe_->AdvanceTo(consumed, examined); }
     void CancelPendingRead() const { pipe_->CancelPendingRead(); }
     void Complete(std::exception_ptr error = nullptr) const { pipe_->CompleteReader(std::move(error)); }
+    void SetInlineReader(InlineReader reader) const { pipe_->SetInlineReader(std::move(reader)); }
     explicit operator bool() const noexcept { return pipe_ != nullptr; }
 
 private:

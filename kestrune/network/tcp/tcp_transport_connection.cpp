@@ -43,6 +43,7 @@ TcpTransportConnection::TcpTransportConnection(asio::ip::tcp::socket socket, std
     if (!socket_.is_open()) throw std::invalid_argument("socket");
     if (!trace_) trace_ = std::make_shared<Internal::TcpSocketTrace>(Internal::TcpSocketTrace::DefaultLogHandler());
     std::error_code ignored;
+    socket_.non_blocking(true, ignored);
     LocalEndPoint = socket_.local_endpoint(ignored);
     RemoteEndPoint = socket_.remote_endpoint(ignored);
     auto [application, transport] = DuplexPipe::CreateConnectionPipePair(first, second);
@@ -53,6 +54,13 @@ TcpTransportConnection::TcpTransportConnection(asio::ip::tcp::socket socket, std
 
 void TcpTransportConnection::Start() {
     auto self = shared_from_this();
+    if (socket_.non_blocking()) {
+        std::weak_ptr<TcpTransportConnection> weak = self;
+        application_.Input.SetInlineReader([weak](const Network::Async::ByteSequence& buffer) -> std::size_t {
+            auto live = weak.lock();
+            return live ? live->WriteInline(buffer) : 0;
+        });
+    }
     asio::co_spawn(socket_.get_executor(), [self]() { return self->StartAsyncCore(); }, asio::detached);
 }
 
@@ -174,6 +182,21 @@ asio::awaitable<void> TcpTransportConnection::RunSendLoopAsync() {
     }
 }
 
+std::size_t TcpTransportConnection::WriteInline(const Network::Async::ByteSequence& buffer) {
+    std::size_t sent = 0;
+    {
+        std::lock_guard lock(socketLock_);
+        if (isSocketDisposed_ || !socket_.is_open()) return 0;  // the send loop reports it
+        inlineBufferList_.clear();
+        buffer.ForEachSegment([&](Network::Async::ByteSpan span) { inlineBufferList_.emplace_back(span.data(), span.size()); });
+        std::error_code ec;
+        sent = socket_.write_some(inlineBufferList_, ec);
+        if (ec) return 0;  // would block, or an error the send loop meets and classifies
+    }
+    trace_->ConnectionWrite(Id(), sent);
+    return sent;
+}
+
 void TcpTransportConnection::Shutdown(std::exception_ptr reason) {
     {
         std::lock_guard lock(shutdownLock_);
@@ -185,6 +208,7 @@ void TcpTransportConnection::Shutdown(std::exception_ptr reason) {
     trace_->ConnectionWriteFin(Id(), MessageOf(reason));
     auto self = shared_from_this();
     asio::dispatch(socket_.get_executor(), [self] {
+        std::lock_guard lock(self->socketLock_);
         std::error_code ignored;
         self->socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         self->socket_.close(ignored);

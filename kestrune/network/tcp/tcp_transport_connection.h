@@ -1,8 +1,11 @@
 #pragma once
 // One connected TCP socket as a pair of byte pipes. The send loop drains the outgoing pipe into
-// the socket (every byte); the receive loop fills the incoming pipe, pausing while the reader is
-// behind. The first shutdown wins: it stores its reason, sends FIN and closes the socket.
-// Socket operations run on the socket's executor, which must be a strand.
+// the socket (every byte); while it waits idle, a flush writes what the socket takes at once on
+// the flushing thread and leaves the rest to the loop, so bytes keep their order. The receive
+// loop fills the incoming pipe, pausing while the reader is behind. The first shutdown wins: it
+// stores its reason, sends FIN and closes the socket.
+// Socket operations run on the socket's executor, which must be a strand; the socket is in
+// non-blocking mode, and the flushing thread's writes and the close hold socketLock_.
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -44,10 +47,14 @@ private:
     asio::awaitable<void> StartSendAsync();
     asio::awaitable<void> RunSendLoopAsync();
     void Shutdown(std::exception_ptr reason);
+    // The outgoing pipe's inline reader: one non-blocking write; 0 on any error.
+    std::size_t WriteInline(const Network::Async::ByteSequence& buffer);
 
     asio::ip::tcp::socket socket_;
     std::shared_ptr<Internal::ITcpSocketTrace> trace_;
     std::vector<asio::const_buffer> bufferList_;
+    std::mutex socketLock_;
+    std::vector<asio::const_buffer> inlineBufferList_;  // under socketLock_
     std::mutex shutdownLock_;
     std::atomic<bool> isSocketDisposed_{false};
     std::exception_ptr shutdownReason_;

@@ -66,8 +66,8 @@ public:
     }
 };
 
-// A start between frames belongs to the next frame: its first wait is measured from that
-// frame's routine pass, as for a start inside Update.
+// A start between frames belongs to the frame already run: a routine that yields nothing takes
+// its next step in the next frame. A start inside Update counts from that Update's frame.
 class KesCoroutineTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterCoreBaseTypes(Engine::TypeRegistry::Instance()); }
@@ -99,7 +99,7 @@ TEST_F(KesCoroutineTest, InstanceIsNamedAfterTheClassAndSurvivesSceneLoads) {
     runtime.RunFrames(2);
     EXPECT_EQ(KesCoroutine::instance(), scheduler);
     EXPECT_TRUE(info->IsRunning());
-    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(steps, 3);
 }
 
 TEST_F(KesCoroutineTest, TwinEndsWithItsSceneAndIsRemadeOnNextUse) {
@@ -154,6 +154,23 @@ TEST_F(KesCoroutineTest, StopBySenderEndsOnlyThatSendersRoutinesWithBreak) {
     KesCoroutine::StopCoroutine();
     runtime.Step();
     EXPECT_EQ(nb.causes, std::vector<Cause>{Cause::Break});
+}
+
+TEST_F(KesCoroutineTest, AStartBetweenFramesResumesInTheNextFrame) {
+    runtime.RunFrames(2);
+    std::vector<int> frames;
+    auto marks = [&]() -> Enumerator {
+        frames.push_back(Engine::Time::frameCount());
+        co_yield nullptr;
+        frames.push_back(Engine::Time::frameCount());
+        co_yield Engine::WaitForSeconds{0};
+        frames.push_back(Engine::Time::frameCount());
+    };
+    KesCoroutine::Start(marks());
+    StartInNextUpdate([&] { KesCoroutine::Start(marks()); });
+    runtime.RunFrames(4);
+    // between frames 2 and 3: steps at 2, 3, 4; inside the Update of frame 3: at 3, 4, 5
+    EXPECT_EQ(frames, (std::vector<int>{2, 3, 3, 4, 4, 5}));
 }
 
 TEST_F(KesCoroutineTest, NestedRoutineStartsAndHandsBackOneFrameLater) {
@@ -234,7 +251,7 @@ TEST_F(KesCoroutineTest, ResumingADrivenHandleIsIgnored) {
     auto info = KesCoroutine::Start(Forever(steps));
     KesCoroutine::instance()->ResumeCoroutine(info);
     runtime.RunFrames(3);
-    EXPECT_EQ(steps, 3);  // one driver only
+    EXPECT_EQ(steps, 4);  // one driver only
 }
 
 TEST_F(KesCoroutineTest, EmptyEnumeratorIsRejected) {
@@ -285,7 +302,6 @@ protected:
         KesCoroutine::SetCostTimeLimit(30, 0.005);
         std::vector<int> steps(static_cast<size_t>(routines), 0);
         for (int i = 0; i < routines; ++i) KesCoroutine::Start(Forever(steps[static_cast<size_t>(i)]));
-        runtime.Step();  // the frame that measures their first wait
         std::vector<int> ranPerFrame;
         std::vector<int> lastRun(static_cast<size_t>(routines), 0), before = steps;
         int longest = 0;
@@ -332,7 +348,7 @@ TEST(CoroutineBudgetOffTest, FastFramesAndDisabledBudgetNeverDefer) {
         int steps = 0;
         KesCoroutine::Start(Forever(steps));
         runtime.RunFrames(5);
-        EXPECT_EQ(steps, 5) << interval << " " << fps << " " << cost;
+        EXPECT_EQ(steps, 6) << interval << " " << fps << " " << cost;
     }
 }
 

@@ -127,6 +127,38 @@ TEST(RoutineScheduler, AStartAfterTheUpdateTickCountsFromThatFrame) {
     EXPECT_EQ(f.log, (Logs{"a@1:outside", "b@2:update"}));
 }
 
+TEST(RoutineScheduler, AStartBetweenFramesWithItsTimeCountsFromTheFrameAlreadyRun) {
+    Frames f;
+    f.Ticks();  // frame 1 is over; the next Begin starts frame 2
+    const RoutineHandle next = f.scheduler.Start(Twice(f, WaitNextFrame{}));
+    f.scheduler.SetStartTime(next, f.now);
+    const RoutineHandle timed = f.scheduler.Start(Twice(f, WaitForSecondsRealtime{0.25}));
+    f.scheduler.SetStartTime(timed, f.now);
+    const RoutineHandle plain = f.scheduler.Start(Twice(f, WaitNextFrame{}));  // no time given
+    f.Begin();
+    f.scheduler.SetStartTime(plain, f.now);  // frame 2 has not ticked: ignored
+    f.Run(4);
+    EXPECT_EQ(f.log, (Logs{"a@1:outside", "a@1:outside", "a@1:outside", "b@2:update", "b@3:update",
+                           "b@3:update"}));
+}
+
+TEST(RoutineScheduler, StoppedTimedRoutinesDoNotAccumulate) {
+    Frames f;
+    for (int i = 0; i < 500; ++i) {  // each one reaches the timers at a tick, then stops
+        const RoutineHandle handle = f.scheduler.Start([]() -> Routine { co_yield WaitForSeconds{1000}; }());
+        f.Run(1);
+        EXPECT_TRUE(f.scheduler.Stop(handle));
+    }
+    EXPECT_EQ(f.scheduler.Count(), 0u);
+    int resumed = 0;
+    f.scheduler.Start([](int& n) -> Routine {
+        co_yield WaitForSeconds{0.125};
+        ++n;
+    }(resumed));
+    f.Run(3);
+    EXPECT_EQ(resumed, 1);
+}
+
 TEST(RoutineScheduler, NestedRoutineRunsAtOnceAndItsParentResumesWhenItEnds) {
     Frames f;
     auto child = [](Frames& f) -> Routine {

@@ -235,7 +235,9 @@ TEST(AssetCatalogLifetime, QueuedLoadsDieWithTheCatalog) {
     {
         AssetCatalog catalog(runtime.scenes(), runtime.executor(), pool, loaders);
         catalog.AddFolder(folder);
-        watched = catalog.LoadSceneAsync("Scenes/A.scene");
+        auto op = catalog.LoadSceneAsync("Scenes/A.scene");
+        op->OnCompleted([op](AsyncOperation&) {});  // a callback that keeps its operation alive
+        watched = op;
         EXPECT_FALSE(watched.expired());
     }
     EXPECT_TRUE(watched.expired());

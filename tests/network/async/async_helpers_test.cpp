@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <asio/io_context.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/use_future.hpp>
@@ -48,6 +49,51 @@ TEST(MemoryBufferWriter, CachedPerThreadAndSegmented) {
     EXPECT_THROW(c->Write(five, 3, 3), ArgumentOutOfRangeError);
     EXPECT_GE(b->GetSpan(10000).size(), 10000u);
     MemoryBufferWriter::Return(std::move(c));
+}
+
+TEST(Pipe, InlineReaderTakesFlushedBytesBeforeTheWaitingRead) {
+    asio::io_context io;
+    auto pipe = Pipe::Create();
+    std::vector<std::uint8_t> taken;
+    std::size_t take = 3;
+    pipe->SetInlineReader([&](const ByteSequence& buffer) {
+        std::vector<std::uint8_t> bytes(std::min(take, buffer.Length()));
+        buffer.CopyTo(bytes);
+        taken.insert(taken.end(), bytes.begin(), bytes.end());
+        return bytes.size();
+    });
+    std::vector<std::vector<std::uint8_t>> reads;
+    bool completed = false;
+    asio::co_spawn(io, [&]() -> asio::awaitable<void> {
+        for (;;) {
+            auto result = co_await pipe->ReadAsync();
+            std::vector<std::uint8_t> bytes(result.Buffer.Length());
+            result.Buffer.CopyTo(bytes);
+            if (!bytes.empty()) reads.push_back(bytes);
+            pipe->AdvanceTo(bytes.size(), bytes.size());
+            if (result.IsCompleted) break;
+        }
+        completed = true;
+    }, asio::detached);
+    io.poll();  // the read waits
+    auto flush = [&](std::vector<std::uint8_t> bytes) {
+        PipeWriter(pipe).Write(bytes);
+        auto done = asio::co_spawn(io, pipe->FlushAsync(), asio::use_future);
+        io.poll();
+        EXPECT_FALSE(done.get().IsCompleted);
+    };
+    flush({1, 2, 3, 4, 5});  // three taken inline, the read wakes for the rest
+    EXPECT_EQ(taken, (std::vector<std::uint8_t>{1, 2, 3}));
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0], (std::vector<std::uint8_t>{4, 5}));
+    take = 10;
+    flush({6, 7});  // all taken inline: the read stays parked
+    EXPECT_EQ(taken, (std::vector<std::uint8_t>{1, 2, 3, 6, 7}));
+    EXPECT_EQ(reads.size(), 1u);
+    EXPECT_EQ(pipe->UnconsumedBytes(), 0u);
+    pipe->CompleteWriter();
+    io.poll();
+    EXPECT_TRUE(completed);
 }
 
 TEST(Pipe, BackPressureAndExaminedBytes) {

@@ -12,9 +12,9 @@ namespace {
 
 class UITextTest : public ::testing::Test {
 protected:
-    // Steps until the first character shows (the routine's first step after its frame wait).
+    // The first character shows after one frame (the routine's step after its frame wait).
     void StepToFirstCharacter() {
-        for (int i = 0; i < 3 && text->maxVisibleCharacters == 0; ++i) runtime.Step();
+        runtime.Step();
         ASSERT_EQ(text->maxVisibleCharacters, 1);
     }
     UITextTest() {
