@@ -13,6 +13,7 @@
 
 #include "kestrune/network/async/async_event.h"
 #include "kestrune/network/tidewire/tidewire_connection.h"
+#include "bench/support/bare_echo_client.h"
 #include "tests/support/hub_server/hub_server.h"
 
 namespace {
@@ -47,32 +48,7 @@ void BM_EchoTidewire(benchmark::State& state) {
     pool.join();
 }
 
-void BM_EchoBareAsio(benchmark::State& state) {
-    Kestrune::Tests::HubServer server;
-    asio::io_context io;
-    asio::ip::tcp::socket socket(io);
-    socket.connect(server.EndPoint());
-    socket.set_option(asio::ip::tcp::no_delay(true));
-    std::vector<std::uint8_t> greeting(64, 0);
-    greeting[0] = 0xF0;
-    asio::write(socket, asio::buffer(greeting));
-    std::uint8_t ready[3];
-    asio::read(socket, asio::buffer(ready));
-    std::vector<std::uint8_t> frame{0x01};
-    std::size_t n = static_cast<std::size_t>(state.range(0));
-    do {
-        std::uint8_t b = n & 0x7F;
-        n >>= 7;
-        frame.push_back(n ? (b | 0x80) : b);
-    } while (n);
-    frame.resize(frame.size() + static_cast<std::size_t>(state.range(0)), 0x42);
-    std::vector<std::uint8_t> reply(frame.size());
-    for (auto _ : state) {
-        asio::write(socket, asio::buffer(frame));
-        asio::read(socket, asio::buffer(reply));
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_EchoBareAsio(benchmark::State& state) { KesBench::RunBareAsioEcho(state); }
 
 }  // namespace
 

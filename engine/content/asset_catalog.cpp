@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/async/error_handler.h"
 #include "engine/async/main_thread_executor.h"
 #include "engine/async/worker_pool.h"
 #include "engine/content/content_error.h"
@@ -83,16 +84,6 @@ private:
     const std::vector<AssetHandle>& handles_;
 };
 
-std::string Describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -155,7 +146,7 @@ CatalogHandle AssetCatalog::LoadCatalogAsync(const fs::path& file) {
         try {
             entries = ReadCatalogFile(file, *loaders);
         } catch (...) {
-            error = Describe(std::current_exception());
+            error = Engine::DescribeException(std::current_exception());
         }
         mainThread->Post([this, op, shared, entries = std::move(entries), error = std::move(error)]() mutable {
             if (!shared->alive) return;
@@ -232,7 +223,7 @@ void AssetCatalog::StartAsset(const std::shared_ptr<AssetEntryState>& entry, int
             *payload = loader->Read(source);
             deps = loader->Dependencies(*payload);
         } catch (...) {
-            error = Describe(std::current_exception());
+            error = Engine::DescribeException(std::current_exception());
         }
         mainThread->Post([this, entry, shared, source, payload, deps = std::move(deps), error = std::move(error)] {
             if (!shared->alive) return;
@@ -247,7 +238,7 @@ void AssetCatalog::StartAsset(const std::shared_ptr<AssetEntryState>& entry, int
                     entry->asset = entry->loader->Build(*payload, source, HandleResolver(entry->dependencies));
                     if (!entry->asset) throw std::runtime_error(source.address + ": the loader made no asset");
                 } catch (...) {
-                    return FinishAsset(entry, AsyncStatus::Failed, Describe(std::current_exception()));
+                    return FinishAsset(entry, AsyncStatus::Failed, Engine::DescribeException(std::current_exception()));
                 }
                 FinishAsset(entry, AsyncStatus::Succeeded, {});
             });
@@ -338,7 +329,7 @@ SceneHandle AssetCatalog::LoadSceneAsync(const std::string& address, LoadSceneMo
             *payload = loader->Read({entry.address, entry.path, entry.kind});
             deps = loader->Dependencies(*payload);
         } catch (...) {
-            error = Describe(std::current_exception());
+            error = Engine::DescribeException(std::current_exception());
         }
         op->SetProgress(0.5f);
         mainThread->Post([this, op, entry, buildIndex, shared, payload, deps = std::move(deps), error = std::move(error)] {
@@ -356,7 +347,7 @@ SceneHandle AssetCatalog::LoadSceneAsync(const std::string& address, LoadSceneMo
                     const auto& doc = std::any_cast<const nlohmann::json&>(*payload);
                     scene = &BuildSceneDocument(doc, entry.address, scenes_, buildIndex, HandleResolver(handles));
                 } catch (...) {
-                    return fail(Describe(std::current_exception()));
+                    return fail(Engine::DescribeException(std::current_exception()));
                 }
                 op->scene_ = Ref<Scene>(scene);
                 sceneLoads_.push_back({scene, std::move(handles)});

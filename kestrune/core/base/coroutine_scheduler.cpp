@@ -2,26 +2,13 @@
 
 #include <stdexcept>
 
+#include "engine/async/error_handler.h"
 #include "engine/async/routine_scheduler.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/log/debug.h"
 
 namespace Kestrune {
-namespace {
-
-std::string MessageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown exception";
-    }
-}
-
-}  // namespace
-
 void CoroutineScheduler::Awake() { elapsedTime_ = RealNow(); }
 
 void CoroutineScheduler::Update() {
@@ -137,7 +124,7 @@ Engine::Routine CoroutineScheduler::Drive(CoroutineInfoPtr info) {
                 }
                 if (failure) {
                     Engine::Debug::LogException(failure);
-                    info->errorMessage = MessageOf(failure);
+                    info->errorMessage = Engine::DescribeException(failure);
                     End(info, ENotifyCause::Error);
                     co_return;
                 }
@@ -170,7 +157,7 @@ ExecuteResult CoroutineScheduler::Step(CoroutineInfo& info) {
     } catch (...) {
         std::exception_ptr failure = std::current_exception();
         Engine::Debug::LogException(failure);
-        info.errorMessage = MessageOf(failure);
+        info.errorMessage = Engine::DescribeException(failure);
         info.currentEnumerator = Enumerator();
         info.enumeratorStack.clear();
         return {std::nullopt, nullptr, EExecuteState::Error};

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/async/error_handler.h"
 #include "engine/log/debug.h"
 #include "engine/script/class_stack.h"
 #include "engine/script/lua_ref_impl.h"
@@ -14,23 +15,13 @@
 namespace Kestrune {
 namespace {
 
-std::string ErrorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 template <class OnBody>
 void Fetch(const std::string& url, OnBody onBody, bool withUrl) {
     using namespace Network::Http;
     KesHttp::Get(url, ResponseOnMainThread([url, onBody, withUrl](std::exception_ptr error, const std::string& body,
                                                                    const std::any&) {
                      if (error) {
-                         const std::string text = ErrorText(error);
+                         const std::string text = Engine::DescribeException(error);
                          Engine::Debug::LogError(withUrl ? "url : " + url + ", error : " + text : text);
                          return;
                      }

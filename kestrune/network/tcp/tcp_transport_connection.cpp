@@ -11,6 +11,7 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
+#include "engine/async/error_handler.h"
 #include "kestrune/network/tcp/socket_errors.h"
 
 namespace Kestrune::Foundation::Tcp::Connections::Client {
@@ -25,15 +26,6 @@ std::string EndpointText(const asio::ip::tcp::endpoint& endpoint) {
     return text.str();
 }
 
-std::string MessageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 }  // namespace
 
 TcpTransportConnection::TcpTransportConnection(asio::ip::tcp::socket socket, std::shared_ptr<Internal::ITcpSocketTrace> trace,
@@ -205,7 +197,7 @@ void TcpTransportConnection::Shutdown(std::exception_ptr reason) {
         if (!reason) reason = std::make_exception_ptr(ConnectionAbortedException("Shutdown gracefully.", false));
         shutdownReason_ = reason;
     }
-    trace_->ConnectionWriteFin(Id(), MessageOf(reason));
+    trace_->ConnectionWriteFin(Id(), Engine::DescribeException(reason));
     auto self = shared_from_this();
     asio::dispatch(socket_.get_executor(), [self] {
         std::lock_guard lock(self->socketLock_);
