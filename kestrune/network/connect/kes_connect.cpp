@@ -125,6 +125,10 @@ void KesConnect::SetTimeout(double seconds) {
 
 bool KesConnect::IsConnected() const { return tdwConnection_ && !tdwConnection_->connection->IsDisposed(); }
 
+bool KesConnect::HasLiveConnections() const {
+    return std::any_of(opened_.begin(), opened_.end(), [](const auto& weak) { return !weak.expired(); });
+}
+
 void KesConnect::CancelPendingConnect() {
     if (connectCts_) connectCts_->Cancel();
     connectCts_.reset();
@@ -193,6 +197,8 @@ asio::awaitable<std::shared_ptr<KesConnect::Link>> KesConnect::TryConnectAsyncCo
     token.ThrowIfCancellationRequested();
     auto link = std::make_shared<Link>();
     link->connection = TidewireConnection::Create(endpoint, main_, pool_);
+    std::erase_if(opened_, [](const auto& weak) { return weak.expired(); });
+    opened_.push_back(link->connection);
     link->connection->SetServerTimeout(
         std::chrono::duration_cast<TidewireConnection::Duration>(std::chrono::duration<double>(timeout_)));
     // Before the start, so that nothing that arrives with the handshake is missed.

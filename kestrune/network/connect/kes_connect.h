@@ -60,6 +60,9 @@ public:
     void SetTimeout(double seconds);
     bool IsConnected() const;
     bool IsDisposed() const noexcept { return isDisposed_; }
+    // A hub connection this object opened still exists: its start, close or dispose has not
+    // ended. Lets an owner wait for a dispose to finish before the executors go away.
+    bool HasLiveConnections() const;
 
     // The operations behind Connect, Disconnect and Send.
     asio::awaitable<void> ConnectAsync(std::string endpoint, Async::CancellationToken token = {});
@@ -103,6 +106,7 @@ private:
     std::optional<asio::ip::tcp::endpoint> cachedEndpoint_;
     std::shared_ptr<Link> tdwConnection_;  // the current connection
     std::shared_ptr<Async::CancellationSource> connectCts_;  // of the connect in flight
+    std::vector<std::weak_ptr<Tidewire::Client::TidewireConnection>> opened_;  // every connection created
     bool isDisposed_ = false;
     bool preferIPv6_ = false;
     double timeout_ = DefaultTimeout;

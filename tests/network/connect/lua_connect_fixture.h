@@ -5,14 +5,17 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "engine/async/main_thread_executor.h"
 #include "engine/log/log_capture.h"
+#include "engine/script/class_stack.h"
 #include "engine/script/lua_vm.h"
 #include "engine/types/type_registry.h"
 #include "kestrune/network/connect/connect_bindings.h"
+#include "kestrune/network/connect/kes_connect.h"
 #include "kestrune/network/connect/script_functions.h"
 
 namespace Kestrune::Network::Tests {
@@ -29,7 +32,12 @@ protected:
         SetScriptFunctionResolver([this](std::string_view name) { return vm_.GetFunction(name); });
     }
     ~LuaConnectFixture() override {
+        std::shared_ptr<KesConnect> conn = ScriptConnection();
         vm_.DoString("if conn then conn:Dispose() end");
+        // The dispose runs on the worker pool and the receive loop on this thread: pump until
+        // every hub connection has ended, so that no socket outlives the executors at exit.
+        if (conn && !PumpUntil([&] { return !conn->HasLiveConnections(); }, 10s))
+            ADD_FAILURE() << "the connection's dispose did not finish";
         PumpFor(50ms);
         SetScriptFunctionResolver(nullptr);
     }
@@ -49,6 +57,15 @@ protected:
     }
 
     void Run(const std::string& code) { vm_.DoString(code); }
+    // The script's global `conn`; null when it is not a KesConnect.
+    std::shared_ptr<KesConnect> ScriptConnection() {
+        try {
+            if (!Eval<bool>("conn ~= nil")) return nullptr;
+            return vm_.GetTable("_G").Get<std::shared_ptr<KesConnect>>("conn");
+        } catch (...) {
+            return nullptr;
+        }
+    }
     template <class T>
     T Eval(const std::string& expression) {
         auto results = vm_.DoString("return " + expression);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "engine/log/log_capture.h"
 #include "kestrune/network/http/kes_http.h"
 #include "tests/network/http/http_test_support.h"
@@ -201,12 +203,17 @@ TEST_F(SaveTest, SlowTrickleWithinTimeoutCompletes) {
 TEST_F(SaveTest, CloseStateStopsWithoutDoneAndKeepsPartialFile) {
     server_.SetBody("/f", Pattern(50'000));
     server_.SetFault("/f", {HttpFault::SlowTrickle, -1, 30ms, 1000});
-    std::shared_ptr<Network::Http::SaveRequestState> state;
+    // The progress callback runs on the client thread and may start before Save returns: it
+    // waits for the state to be published. A weak reference avoids a cycle through the callback.
+    std::promise<std::weak_ptr<Network::Http::SaveRequestState>> published;
+    std::shared_future<std::weak_ptr<Network::Http::SaveRequestState>> stateOf = published.get_future().share();
     std::atomic<int> progressCalls{0};
-    state = KesHttp::Save(server_.Url("/f"), Target().string(), waiter_.Done(), {},
-                          [&](std::int64_t, std::int64_t, const std::any&) {
-                              if (++progressCalls == 2) state->CloseState();
-                          });
+    auto state = KesHttp::Save(server_.Url("/f"), Target().string(), waiter_.Done(), {},
+                               [&progressCalls, stateOf](std::int64_t, std::int64_t, const std::any&) {
+                                   if (++progressCalls != 2) return;
+                                   if (auto target = stateOf.get().lock()) target->CloseState();
+                               });
+    published.set_value(state);
     ASSERT_TRUE(WaitDone(state));
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(waiter_.Calls(), 0);

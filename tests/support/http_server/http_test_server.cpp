@@ -8,6 +8,14 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
+#if defined(__SANITIZE_THREAD__)
+// The server library is a prebuilt, uninstrumented module: its function-local statics are
+// read behind an inline guard check that ThreadSanitizer cannot see, so the string compares it
+// makes on them from another request thread look like races. Accesses the library makes
+// through intercepted calls are ignored; the handlers below stay instrumented.
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so\n"; }
+#endif
+
 namespace Kestrune::Tests {
 
 struct HttpTestServer::Shared {
