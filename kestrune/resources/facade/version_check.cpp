@@ -6,18 +6,6 @@
 #include "kestrune/resources/settings/resource_settings.h"
 
 namespace Kestrune::Resource {
-namespace {
-
-const char* StatusName(VersionStatus s) {
-    static constexpr const char* kNames[] = {"ResourcesMatch", "FileServerConnectionError", "NoInternetConnection",
-                                             "VersionCheckNotUsed", "ResourceVersionDoesNotMatch",
-                                             "AppVersionNotExist", "OriginalFileServerConnectionError",
-                                             "CDNListError", "VersionFileError"};
-    const auto i = static_cast<size_t>(s);
-    return i < std::size(kNames) ? kNames[i] : "Unknown";
-}
-
-}  // namespace
 
 void KesResource::VersionCheck(VersionCheckedHandler handler) {
     Instance()->VersionChecked = false;

@@ -21,23 +21,6 @@
 namespace Kestrune::Resource {
 namespace {
 
-const char* StatusName(VersionStatus s) {
-    static constexpr const char* kNames[] = {"ResourcesMatch", "FileServerConnectionError", "NoInternetConnection",
-                                             "VersionCheckNotUsed", "ResourceVersionDoesNotMatch",
-                                             "AppVersionNotExist", "OriginalFileServerConnectionError",
-                                             "CDNListError", "VersionFileError"};
-    const auto i = static_cast<size_t>(s);
-    return i < std::size(kNames) ? kNames[i] : "Unknown";
-}
-
-const char* PatcherStatusName(PatcherStatus s) {
-    static constexpr const char* kNames[] = {"FileServerConnectionError", "UpdatePatchFail", "ResourceListDownloadFail",
-                                             "ResourceListParsingFail",   "ResourceDownloadFailed",
-                                             "ResourceProcessingFailed"};
-    const auto i = static_cast<size_t>(s);
-    return i < std::size(kNames) ? kNames[i] : "Unknown";
-}
-
 void SetActive(const Engine::Ref<Engine::GameObject>& object, bool active) {
     if (Engine::GameObject* o = object.Get()) o->SetActive(active);
 }

@@ -1,5 +1,8 @@
 #pragma once
 // Result codes of the version check and of patching, shown to the patch screen and scripts.
+#include <cstddef>
+#include <iterator>
+
 namespace Kestrune::Resource {
 
 enum class VersionStatus : int {
@@ -22,5 +25,23 @@ enum class PatcherStatus : int {
     ResourceDownloadFailed = 4,
     ResourceProcessingFailed = 5,
 };
+
+// The enumerator's name ("Unknown" for a value outside the enumeration).
+inline const char* StatusName(VersionStatus s) {
+    static constexpr const char* kNames[] = {"ResourcesMatch", "FileServerConnectionError", "NoInternetConnection",
+                                             "VersionCheckNotUsed", "ResourceVersionDoesNotMatch",
+                                             "AppVersionNotExist", "OriginalFileServerConnectionError",
+                                             "CDNListError", "VersionFileError"};
+    const auto i = static_cast<size_t>(s);
+    return i < std::size(kNames) ? kNames[i] : "Unknown";
+}
+
+inline const char* PatcherStatusName(PatcherStatus s) {
+    static constexpr const char* kNames[] = {"FileServerConnectionError", "UpdatePatchFail", "ResourceListDownloadFail",
+                                             "ResourceListParsingFail",   "ResourceDownloadFailed",
+                                             "ResourceProcessingFailed"};
+    const auto i = static_cast<size_t>(s);
+    return i < std::size(kNames) ? kNames[i] : "Unknown";
+}
 
 }  // namespace Kestrune::Resource
