@@ -29,7 +29,7 @@ void BM_EchoKesConnect(benchmark::State& state) {
     Kestrune::Tests::HubServer server;
     asio::io_context main;
     auto guard = asio::make_work_guard(main);
-    asio::thread_pool pool(2);
+    asio::thread_pool pool(1);  // the network thread, as KesConnect::New() uses
     Engine::TypeRegistry registry;
     Kestrune::Network::RegisterConnectScriptBindings(registry);
     Engine::Script::LuaVM vm;

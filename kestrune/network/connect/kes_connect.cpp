@@ -64,6 +64,13 @@ bool IsCanceled(const std::exception_ptr& error) {
 
 asio::awaitable<void> Completed() { co_return; }
 
+// The network thread: one thread for every connection's socket, timer and dispose work, so a
+// receive completion runs where the reactor waits; created on first use, joined at exit.
+Engine::WorkerPool& NetworkThread() {
+    static Engine::WorkerPool thread(1);
+    return thread;
+}
+
 // Sends `bytes` as one MessageOne frame; the frame keeps them alive until the send ends.
 asio::awaitable<void> SendMessage(std::shared_ptr<TidewireConnection> connection, std::vector<std::uint8_t> bytes) {
     auto operation = connection->SendCoreAsync(TdwMessage(EFrameType::MessageOne, bytes));
@@ -93,7 +100,7 @@ asio::awaitable<std::vector<asio::ip::address>> ResolveAsync(const EndpointUri& 
 }  // namespace
 
 std::shared_ptr<KesConnect> KesConnect::New() {
-    return Create(Engine::MainThread().GetExecutor(), Engine::Workers().GetExecutor());
+    return Create(Engine::MainThread().GetExecutor(), NetworkThread().GetExecutor());
 }
 
 std::shared_ptr<KesConnect> KesConnect::Create(asio::any_io_executor main, asio::any_io_executor pool) {

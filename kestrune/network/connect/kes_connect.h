@@ -32,7 +32,7 @@ public:
     static constexpr const char* FullName = "Kestrune.Network.KesConnect";
     static constexpr double DefaultTimeout = 15.0;
 
-    // On the engine's main-thread executor and worker pool.
+    // On the engine's main-thread executor and the network thread.
     static std::shared_ptr<KesConnect> New();
     // `main` runs every script call and continuation; `pool` the hub connection's pool work.
     static std::shared_ptr<KesConnect> Create(asio::any_io_executor main, asio::any_io_executor pool);
