@@ -87,25 +87,16 @@ public:
         std::lock_guard lock(mutex_);
         return progress_;
     }
-    // The failure's WebException status, Success when there was none.
+    // The failure's WebException status, Success when there was none. Read from what the
+    // callback recorded, so the test thread never touches an exception the callback's thread
+    // may still be releasing.
     Network::Http::WebExceptionStatus Status() const {
-        try {
-            if (auto error = Error()) std::rethrow_exception(error);
-        } catch (const Network::Http::WebException& web) {
-            return web.Status();
-        } catch (...) {
-            return Network::Http::WebExceptionStatus::UnknownError;
-        }
-        return Network::Http::WebExceptionStatus::Success;
+        std::lock_guard lock(mutex_);
+        return status_;
     }
     long HttpStatus() const {
-        try {
-            if (auto error = Error()) std::rethrow_exception(error);
-        } catch (const Network::Http::WebException& web) {
-            return web.HttpStatus();
-        } catch (...) {
-        }
-        return 0;
+        std::lock_guard lock(mutex_);
+        return httpStatus_;
     }
 
 private:
@@ -113,6 +104,16 @@ private:
         std::lock_guard lock(mutex_);
         ++calls_;
         error_ = error;
+        status_ = Network::Http::WebExceptionStatus::Success;
+        httpStatus_ = 0;
+        try {
+            if (error) std::rethrow_exception(error);
+        } catch (const Network::Http::WebException& web) {
+            status_ = web.Status();
+            httpStatus_ = web.HttpStatus();
+        } catch (...) {
+            status_ = Network::Http::WebExceptionStatus::UnknownError;
+        }
         text_ = std::move(text);
         thread_ = std::this_thread::get_id();
         cv_.notify_all();
@@ -122,6 +123,8 @@ private:
     std::condition_variable cv_;
     int calls_ = 0;
     std::exception_ptr error_;
+    Network::Http::WebExceptionStatus status_ = Network::Http::WebExceptionStatus::Success;
+    long httpStatus_ = 0;
     std::string text_;
     std::thread::id thread_;
     std::vector<std::pair<std::int64_t, std::int64_t>> progress_;
