@@ -1,13 +1,14 @@
 #include "kestrune/audio/listener/audio_listener_controller.h"
 
 #include "engine/tween/tween_runner.h"
-#include "kestrune/audio/service/main_camera.h"
+#include "engine/ui/camera.h"
 
 namespace Kestrune {
 
 void AudioListenerController::Awake() {
     listener_ = GetComponent<Engine::AudioListener>();
-    Engine::Transform* camera = Audio::MainCameraTransform();
+    Engine::Camera* mainCamera = Engine::Camera::main();
+    Engine::Transform* camera = mainCamera ? mainCamera->transform() : nullptr;
     _positionTarget = camera;
     _rotationTarget = camera;
 }

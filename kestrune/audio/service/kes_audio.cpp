@@ -5,7 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
-#include "kestrune/audio/service/main_camera.h"
+#include "engine/ui/camera.h"
 #include "kestrune/audio/settings/audio_settings.h"
 
 namespace Kestrune::Audio {
@@ -86,7 +86,7 @@ AudioHandlerPtr KesAudio::Play(AudioKind kind, int audioId, Engine::Transform* p
                                OnLoadCallback onLoadCallback) {
     const AudioSettings* settings = AudioSettings::Instance();
     if (!settings) return nullptr;
-    if (!parent && offset.sqrMagnitude() < 1e-10f) parent = MainCameraTransform();
+    if (!parent && offset.sqrMagnitude() < 1e-10f) if (Engine::Camera* camera = Engine::Camera::main()) parent = camera->transform();
     KesAudio* self = instance();
     if (kind == AudioKind::Music && loop) {
         AudioHandlerPtr reuse;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -22,6 +23,7 @@ protected:
         runtime.scenes().AddLoadedScene(scene, Engine::LoadSceneMode::Single, true);
         camera = Engine::GameObject::Create("Main Camera")->transform();
         camera->gameObject()->SetTag("MainCamera");
+        camera->gameObject()->AddComponent<Engine::Camera>();
         camera->SetPosition(Vector3(1, 2, 3));
         camera->SetRotation(Quaternion::Euler(0, 90, 0));
         Engine::GameObject* go = Engine::GameObject::Create("AudioListener");

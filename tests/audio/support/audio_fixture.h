@@ -22,6 +22,7 @@
 #include "engine/core/scene.h"
 #include "engine/log/log_capture.h"
 #include "engine/types/type_registry.h"
+#include "engine/ui/camera.h"
 #include "kestrune/audio/settings/audio_settings.h"
 #include "kestrune/audio/settings/init_music_settings.h"
 #include "kestrune/core/base/register_types.h"
@@ -93,6 +94,7 @@ protected:
         runtime.scenes().AddLoadedScene(scene, Engine::LoadSceneMode::Single, true);
         camera = Engine::GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
+        camera->AddComponent<Engine::Camera>();
         catalog = std::make_unique<Engine::AssetCatalog>(runtime.scenes(), runtime.executor(), pool, loaders);
         catalog->AddFolder(folder);
         if (LoadSettings()) {
