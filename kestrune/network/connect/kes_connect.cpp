@@ -11,6 +11,7 @@
 #include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "engine/async/error_handler.h"
 #include "engine/async/main_thread_executor.h"
 #include "engine/async/worker_pool.h"
 #include "engine/log/debug.h"
@@ -40,16 +41,6 @@ std::string ToString(const asio::ip::tcp::endpoint& endpoint) {
     std::ostringstream text;
     text << endpoint;
     return text.str();
-}
-
-std::string MessageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown exception";
-    }
 }
 
 bool IsCanceled(const std::exception_ptr& error) {
@@ -221,7 +212,7 @@ asio::awaitable<std::shared_ptr<KesConnect::Link>> KesConnect::TryConnectAsyncCo
     if (failure) {
         link->connection->Dispose();
         if (token.IsCancellationRequested()) throw OperationCanceledError();
-        Engine::Debug::LogWarning("Connect to " + ToString(endpoint) + " failed due to " + MessageOf(failure));
+        Engine::Debug::LogWarning("Connect to " + ToString(endpoint) + " failed due to " + Engine::DescribeException(failure));
         co_return nullptr;
     }
     co_return link;

@@ -1,5 +1,6 @@
 #include "kestrune/network/http/callbacks.h"
 
+#include "engine/async/error_handler.h"
 #include "engine/log/debug.h"
 
 namespace Kestrune::Network::Http {
@@ -20,16 +21,7 @@ void Guarded(const char* what, F&& call) noexcept {
 
 }  // namespace
 
-std::string Describe(std::exception_ptr failure) {
-    if (!failure) return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "Unknown exception";
-    }
-}
+std::string Describe(std::exception_ptr failure) { return failure ? Engine::DescribeException(failure) : std::string(); }
 
 void InvokeResponse(const OnResponseDelegate& callback, std::exception_ptr failure, const std::string& text,
                     const std::any& arg) noexcept {

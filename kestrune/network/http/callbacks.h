@@ -13,7 +13,7 @@ void InvokeResponse(const OnResponseDelegate& callback, std::exception_ptr failu
 void InvokeDone(const OnDoneDelegate& callback, std::exception_ptr failure, const std::any& arg) noexcept;
 void InvokeProgress(const OnProgressDelegate& callback, std::int64_t fileSize, std::int64_t totalSize,
                     const std::any& arg) noexcept;
-// The message of a failure, "Unknown exception" when it is not a std::exception.
+// The message of a failure ("" for none).
 std::string Describe(std::exception_ptr failure);
 
 }  // namespace Kestrune::Network::Http
