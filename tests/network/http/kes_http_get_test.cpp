@@ -199,9 +199,14 @@ TEST(KesHttpLimitTest, ServerSeesAtMostTheConnectionLimit) {
 
 class TlsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { certificates_ = MakeTestCertificates(MakeTempFolder()); }
+    static void SetUpTestSuite() {
+        folder_ = MakeTempFolder();
+        certificates_ = MakeTestCertificates(folder_);
+    }
+    static void TearDownTestSuite() { fs::remove_all(folder_); }
     void TearDown() override { KesHttp::SetCertificateAuthorityFile(""); }
 
+    static inline fs::path folder_;
     static inline TestCertificates certificates_;
     Engine::LogCapture log_;
     Waiter waiter_;

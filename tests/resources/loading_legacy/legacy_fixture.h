@@ -34,6 +34,7 @@ protected:
         Engine::RegisterContentLoaders(loaders);
         content = MakeTempFolder("legacy-content");
         local = MakeTempFolder("legacy-local");
+        cleanup.folders = {content, local};
         WriteText(content / "FirstPack/R_Spare.txt", "built-in spare");
         WriteText(content / "ResourceSettings.asset", R"({"kind": "settings", "type": "Kestrune.Resource.ResourceSettings",
             "fields": {"_assetLoaderType": {"m_AssemblyName": "Kestrune", "m_ClassName": "Kestrune.Resource.LegacyLoader"},
@@ -94,6 +95,7 @@ protected:
         return text ? text->text() : std::string("<none>");
     }
 
+    RemovedAtExit cleanup;
     Engine::Runtime runtime;
     Engine::AssetLoaderRegistry loaders;
     Engine::WorkerPool pool{2};

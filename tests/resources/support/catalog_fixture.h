@@ -30,6 +30,7 @@ protected:
         Kestrune::Resource::RegisterLoadingTypes(types);
         Engine::RegisterContentLoaders(loaders);
         folder = MakeTempFolder("catalog");
+        cleanup.folders.push_back(folder);
         WriteText(folder / "hello.txt", "hello");
         WriteText(folder / "Prefabs/Box.template", R"({"kind": "template", "objects": [{"id": 1, "name": "Box"}]})");
         WriteText(folder / "Prefabs/Ball.template", R"({"kind": "template", "objects": [{"id": 1, "name": "Ball"}]})");
@@ -63,6 +64,7 @@ protected:
         return done();
     }
 
+    RemovedAtExit cleanup;
     Engine::Runtime runtime;
     Engine::AssetLoaderRegistry loaders;
     Engine::WorkerPool pool{2};

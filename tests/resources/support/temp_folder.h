@@ -23,6 +23,15 @@ inline fs::path MakeTempFolder(const std::string& tag) {
     return folder;
 }
 
+// Removes its folders when it is destroyed. Declare it before the members that use them, so it goes last.
+struct RemovedAtExit {
+    std::vector<fs::path> folders;
+    ~RemovedAtExit() {
+        std::error_code ignored;
+        for (const auto& folder : folders) fs::remove_all(folder, ignored);
+    }
+};
+
 inline void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
