@@ -45,6 +45,7 @@ void Application::SetTargetFrameRate(int fps) {
 }
 
 std::string Application::operatingSystem() {
+    if (!State().operatingSystem.empty()) return State().operatingSystem;
     utsname info{};
     if (uname(&info) != 0) return "Linux";
     return std::string(info.sysname) + " " + info.release;

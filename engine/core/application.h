@@ -16,6 +16,7 @@ struct ApplicationState {
     std::string persistentDataPath;
     std::string dataPath;
     std::string productName;
+    std::string operatingSystem;  // empty: the running kernel's name
 };
 
 class Application {
@@ -28,7 +29,7 @@ public:
     static std::string productName();
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
-    // "Linux <release>" of the running kernel.
+    // The state's operatingSystem when set, else "Linux <release>" of the running kernel.
     static std::string operatingSystem();
     // The login name of the process owner ("" when unknown).
     static std::string userName();

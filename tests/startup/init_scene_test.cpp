@@ -64,6 +64,19 @@ TEST_F(InitSceneTest, NoPlayerOrNoClipSkipsTheVideo) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+TEST_F(InitSceneTest, WindowsSevenSkipsTheVideoOtherSystemsPlayIt) {
+    for (const auto& [system, skips] : {std::pair{"Windows 7 Service Pack 1", true}, {"Windows 10", false},
+                                        {"Linux 6.1.0", false}}) {
+        runtime.application().operatingSystem = system;
+        Engine::VideoPlayer* player = MakePlayer(1, false, false);
+        InitScene* scene = MakeScene(player);
+        scene->SetEnabled(true);
+        scene->PlayVideo(true, 1);
+        EXPECT_EQ(scene->AfterVideoStarted(), skips) << system;
+        EXPECT_EQ(player->isPlaying(), !skips) << system;
+    }
+}
+
 TEST_F(InitSceneTest, GoesOnAtTheClipsEnd) {
     Engine::VideoPlayer* player = MakePlayer(1.0, false, false);
     InitScene* scene = MakeScene(player);
