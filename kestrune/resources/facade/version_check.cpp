@@ -1,6 +1,7 @@
 // The facade's side of the version check: which checker answers, and the decision on its result.
 #include <fmt/format.h>
 
+#include "engine/device/network_reachability.h"
 #include "engine/log/debug.h"
 #include "kestrune/resources/facade/kes_resource.h"
 #include "kestrune/resources/settings/resource_settings.h"
@@ -9,6 +10,10 @@ namespace Kestrune::Resource {
 
 void KesResource::VersionCheck(VersionCheckedHandler handler) {
     Instance()->VersionChecked = false;
+    if (Engine::NetworkStatus::reachability() == Engine::NetworkReachability::NotReachable) {
+        if (handler) handler(std::string(), VersionStatus::NoInternetConnection);
+        return;
+    }
     ResourceSettings* settings = ResourceSettings::Loaded();
     if (auto checker = settings ? settings->VersionHandler() : nullptr) {
         checker->CheckVersion(std::move(handler));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "engine/device/network_reachability.h"
 #include "kestrune/resources/lists/resource_container.h"
 #include "tests/resources/e2e/e2e_support.h"
 #include "tests/support/content_builder/patch_runner.h"
@@ -167,6 +168,19 @@ TEST_F(PatchE2ETest, AtMostFiftyRequestsAreInFlight) {
     ASSERT_TRUE(Patch().initialized);
     EXPECT_LE(nginx->MaxConcurrency(), 50);
     EXPECT_GT(nginx->MaxConcurrency(), 1);
+}
+
+TEST_F(PatchE2ETest, OfflineCheckAsksNothingAndReportsNoInternetConnection) {
+    Serve(MakeTree(1, 0, 0, 100));
+    ASSERT_TRUE(Patch().initialized);
+    const std::size_t requests = nginx->Requests().size();
+    Engine::NetworkStatus::SetOverride(Engine::NetworkReachability::NotReachable);
+    const PatchRunResult offline = Patch();
+    Engine::NetworkStatus::SetOverride(std::nullopt);
+    EXPECT_FALSE(offline.initialized);
+    EXPECT_EQ(offline.versionFailures, std::vector<Resource::VersionStatus>{Resource::VersionStatus::NoInternetConnection});
+    EXPECT_EQ(nginx->Requests().size(), requests);
+    EXPECT_TRUE(Patch().initialized);
 }
 
 }  // namespace
