@@ -172,6 +172,25 @@ const CatalogEntry* AssetCatalog::Find(std::string_view address) const {
     return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
+std::optional<fs::path> AssetCatalog::FileOf(const CatalogEntry& entry, std::string& error) const {
+    if (locationTransform_) {
+        std::string mapped;
+        try {
+            mapped = locationTransform_(entry.location);
+        } catch (...) {
+            error = "the location transform failed for \"" + entry.location + "\": " +
+                    Engine::DescribeException(std::current_exception());
+            return std::nullopt;
+        }
+        if (mapped != entry.location) return fs::path(mapped);
+    }
+    if (entry.path.empty()) {
+        error = "the location \"" + entry.location + "\" of \"" + entry.address + "\" is remote and has no local copy";
+        return std::nullopt;
+    }
+    return entry.path;
+}
+
 AssetHandle AssetCatalog::LoadAssetAsync(const std::string& address) { return LoadAsset(address, {}); }
 
 AssetHandle AssetCatalog::LoadAsset(const std::string& address, const std::vector<std::string>& chain) {
@@ -196,8 +215,15 @@ AssetHandle AssetCatalog::LoadAsset(const std::string& address, const std::vecto
                                                 found->kind + "\")");
             return op;
         }
+        std::string fileError;
+        std::optional<fs::path> file = FileOf(*found, fileError);
+        if (!file) {
+            op->Finish(AsyncStatus::Failed, fileError);
+            return op;
+        }
         entry = std::make_shared<AssetEntryState>();
         entry->entry = *found;
+        entry->entry.path = std::move(*file);
         entry->loader = std::move(loader);
         entry->chain = chain;
         assets_.emplace(address, entry);
@@ -318,7 +344,14 @@ SceneHandle AssetCatalog::LoadSceneAsync(const std::string& address, LoadSceneMo
         op->Finish(AsyncStatus::Failed, "address \"" + address + "\" is not a scene");
         return op;
     }
+    std::string fileError;
+    std::optional<fs::path> file = FileOf(*found, fileError);
+    if (!file) {
+        op->Finish(AsyncStatus::Failed, fileError);
+        return op;
+    }
     CatalogEntry entry = *found;
+    entry.path = std::move(*file);
     int buildIndex = BuildIndexOf(*found);
     auto shared = shared_;
     shared_->Push(workers_, priority, [this, op, entry, buildIndex, shared, loader, mainThread = &main_] {

@@ -3,8 +3,10 @@
 // thread (files are read on the worker pool), reference-counted release, and scene loads.
 // Main thread only, except where noted.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,13 @@ public:
     const std::vector<CatalogEntry>& Entries() const { return entries_; }
     const CatalogEntry* Find(std::string_view address) const;
 
+    // Maps an entry's location id to the file to read. An answer equal to the id keeps the entry's
+    // own file; a remote location loads only when the answer differs. Empty: no transform.
+    using LocationTransform = std::function<std::string(const std::string& location)>;
+    void SetLocationTransform(LocationTransform transform) { locationTransform_ = std::move(transform); }
+    // The file an entry is read from, or none with `error` set.
+    std::optional<std::filesystem::path> FileOf(const CatalogEntry& entry, std::string& error) const;
+
     // Loads (or shares) the asset at `address`. An unknown address fails with
     // "no asset at address \"<address>\"".
     AssetHandle LoadAssetAsync(const std::string& address);
@@ -79,6 +88,7 @@ private:
     AssetLoaderRegistry& loaders_;
     std::shared_ptr<Shared> shared_;  // outlives the catalog while worker jobs are queued
     std::filesystem::path runtimePath_;
+    LocationTransform locationTransform_;
     std::vector<CatalogEntry> entries_;
     std::map<std::string, size_t, std::less<>> index_;
     std::map<std::string, std::shared_ptr<AssetEntryState>, std::less<>> assets_;

@@ -26,6 +26,10 @@ bool StaysInside(const fs::path& relative) {
 
 }  // namespace
 
+bool IsRemoteLocation(const std::string& location) {
+    return location.starts_with("http://") || location.starts_with("https://");
+}
+
 std::vector<CatalogEntry> ReadCatalogFile(const fs::path& file, const AssetLoaderRegistry& loaders) {
     const std::string doc = file.string();
     std::ifstream in(file, std::ios::binary);
@@ -47,11 +51,16 @@ std::vector<CatalogEntry> ReadCatalogFile(const fs::path& file, const AssetLoade
         for (const char* key : {"address", "file", "kind"})
             if (!e.contains(key) || !e[key].is_string() || e[key].get_ref<const std::string&>().empty())
                 throw ContentError(doc, at + "/" + key, "expected a non-empty string");
-        fs::path relative = fs::path(e["file"].get<std::string>()).lexically_normal();
-        if (!StaysInside(relative)) throw ContentError(doc, at + "/file", "the file must be a path inside the catalog's folder");
         std::string kind = e["kind"].get<std::string>();
         if (!loaders.Find(kind)) throw ContentError(doc, at + "/kind", "no loader for asset kind \"" + kind + "\"");
-        out.push_back({e["address"].get<std::string>(), folder / relative, std::move(kind)});
+        std::string location = e["file"].get<std::string>();
+        if (IsRemoteLocation(location)) {
+            out.push_back({e["address"].get<std::string>(), {}, std::move(kind), std::move(location)});
+            continue;
+        }
+        fs::path relative = fs::path(location).lexically_normal();
+        if (!StaysInside(relative)) throw ContentError(doc, at + "/file", "the file must be a path inside the catalog's folder");
+        out.push_back({e["address"].get<std::string>(), folder / relative, std::move(kind), relative.generic_string()});
     }
     return out;
 }
@@ -72,7 +81,8 @@ std::vector<CatalogEntry> ReadCatalogFolder(const fs::path& folder, const AssetL
     for (const auto& path : files) {
         std::string kind = loaders.KindOfExtension(path.extension().string());
         if (kind.empty()) continue;
-        out.push_back({path.lexically_relative(root).generic_string(), path, std::move(kind)});
+        std::string relative = path.lexically_relative(root).generic_string();
+        out.push_back({relative, path, std::move(kind), relative});
     }
     return out;
 }

@@ -2,7 +2,8 @@
 // Catalog files: the list of addresses of one content folder with their files and asset kinds.
 //   {"entries": [{"address": "Scenes/Start.scene", "file": "Scenes/Start.scene", "kind": "scene"}]}
 // A folder without "catalog.json" is catalogued from its files: address = path relative to the
-// folder, kind = the loader registered for the extension.
+// folder, kind = the loader registered for the extension. A "file" that is an http(s) URL is a
+// remote location: it loads only where the catalog's location transform maps it to a local file.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,9 +14,12 @@ class AssetLoaderRegistry;
 
 struct CatalogEntry {
     std::string address;
-    std::filesystem::path path;  // absolute, inside the catalog's folder
+    std::filesystem::path path;  // absolute, inside the catalog's folder; empty for a remote location
     std::string kind;
+    std::string location;  // the id of the file: its path relative to the catalog's folder, or its URL
 };
+
+bool IsRemoteLocation(const std::string& location);
 
 inline constexpr const char* kCatalogFileName = "catalog.json";
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/text_asset.h"
 #include "engine/log/log_capture.h"
+#include "kestrune/resources/loading/addressable/internal_id_transform.h"
 #include "tests/resources/support/catalog_fixture.h"
 
 namespace Kestrune::Resource {
@@ -101,6 +103,44 @@ TEST_F(AddressableLoaderTest, UnreadableDownloadedCatalogIsReportedAsAnInitialis
     ASSERT_TRUE(StepUntil([&] { return !error.empty() || initialised; }));
     EXPECT_FALSE(initialised);
     EXPECT_NE(error.find(AddressableLoader::kDownloadedCatalog), std::string::npos);
+}
+
+TEST(InternalIdTransformTest, OnlyRemoteIdsWithAFileNameMoveToTheLocalRoot) {
+    const std::string saved = ResourcePaths::LocalURL;
+    ResourcePaths::LocalURL = "/data/local";
+    const std::pair<const char*, const char*> cases[] = {
+        {"Prefabs/Box.template", "Prefabs/Box.template"},
+        {"https://cdn.test/root/Linux/ui_1a2b.bundle", "/data/local/ui_1a2b.bundle"},
+        {"http://cdn.test/a\\b.bundle", "/data/local/b.bundle"},
+        {"http://cdn.test/root/..", "http://cdn.test/root/.."},
+        {"http://cdn.test/root/", "http://cdn.test/root/"},
+    };
+    for (const auto& [id, expected] : cases) EXPECT_EQ(InternalIdTransform::TransformFunc(id), expected) << id;
+    ResourcePaths::LocalURL = saved;
+}
+
+TEST_F(AddressableLoaderTest, RemoteLocationsLoadFromTheDownloadedCopyOnceTheTransformIsInstalled) {
+    ResourcePaths::LocalURL = (folder / "local").string();
+    KesResourceTest::WriteText(folder / "local/far.txt", "downloaded");
+    KesResourceTest::WriteText(folder / "remote/catalog.json", R"({"entries": [
+        {"address": "Remote/Far.txt", "file": "https://cdn.test/root/Linux/far.txt", "kind": "text"}]})");
+    auto added = catalog->LoadCatalogAsync(folder / "remote/catalog.json");
+    ASSERT_TRUE(StepUntil([&] { return added->IsDone(); }));
+    ASSERT_EQ(added->Status(), Engine::AsyncStatus::Succeeded) << added->Error();
+
+    auto unmapped = catalog->LoadAssetAsync("Remote/Far.txt");
+    ASSERT_TRUE(StepUntil([&] { return unmapped->IsDone(); }));
+    EXPECT_EQ(unmapped->Status(), Engine::AsyncStatus::Failed);
+    EXPECT_NE(unmapped->Error().find("is remote and has no local copy"), std::string::npos) << unmapped->Error();
+
+    InternalIdTransform::Init();
+    auto remote = catalog->LoadAssetAsync("Remote/Far.txt");
+    auto local = catalog->LoadAssetAsync("hello.txt");
+    ASSERT_TRUE(StepUntil([&] { return remote->IsDone() && local->IsDone(); }));
+    ASSERT_NE(remote->ResultAs<Engine::TextAsset>(), nullptr) << remote->Error();
+    EXPECT_EQ(remote->ResultAs<Engine::TextAsset>()->text(), "downloaded");
+    ASSERT_NE(local->ResultAs<Engine::TextAsset>(), nullptr) << local->Error();
+    EXPECT_EQ(local->ResultAs<Engine::TextAsset>()->text(), "hello");
 }
 
 }  // namespace
