@@ -191,10 +191,19 @@ void Lifecycle::Destroy(Object* object) {
         if (dynamic_cast<Transform*>(c))
             throw std::invalid_argument("a Transform cannot be destroyed; destroy its game object");
         c->MarkDestroyRequested();
+    } else if (adopted_.count(object)) {
+        object->MarkDestroyRequested();
     } else {
-        throw std::invalid_argument("only game objects and components are destroyed by the engine");
+        throw std::invalid_argument("only game objects, components and objects made at run time are destroyed by the engine");
     }
     pendingDestroy_.push_back(object);
+}
+
+void Lifecycle::AdoptObject(std::unique_ptr<Object> object) {
+    if (dynamic_cast<GameObject*>(object.get()) || dynamic_cast<Component*>(object.get()))
+        throw std::invalid_argument("game objects and components belong to their scene, not adopted");
+    const Object* key = object.get();
+    adopted_.emplace(key, std::move(object));
 }
 
 void Lifecycle::DestroyImmediate(Object* object) {
@@ -205,8 +214,13 @@ void Lifecycle::DestroyImmediate(Object* object) {
         if (dynamic_cast<Transform*>(c))
             throw std::invalid_argument("a Transform cannot be destroyed; destroy its game object");
         DestroyComponent(*c);
+    } else if (auto it = adopted_.find(object); it != adopted_.end()) {
+        NullOut(pendingDestroy_, object);
+        NullOut(destroyBatch_, object);
+        std::unique_ptr<Object> dying = std::move(it->second);
+        adopted_.erase(it);
     } else {
-        throw std::invalid_argument("only game objects and components are destroyed by the engine");
+        throw std::invalid_argument("only game objects, components and objects made at run time are destroyed by the engine");
     }
 }
 
@@ -297,6 +311,7 @@ void Lifecycle::DestroyAll() {
     }
     pendingDestroy_.clear();
     destroyBatch_.clear();
+    adopted_.clear();
 }
 
 }  // namespace Engine

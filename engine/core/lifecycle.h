@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -36,6 +37,17 @@ public:
     void RunPause(bool paused);
     void RunQuit();
 
+    // Takes ownership of an object made at run time that is neither a game object nor a component
+    // (a mesh, a material copy): it lives until Destroy, DestroyImmediate or the runtime's end.
+    template <class T>
+    T* Adopt(std::unique_ptr<T> object) {
+        T* raw = object.get();
+        if (raw) AdoptObject(std::unique_ptr<Object>(std::move(object)));
+        return raw;
+    }
+    size_t adoptedCount() const { return adopted_.size(); }
+
+    // Game objects, components and adopted objects; anything else (a catalog asset) throws.
     void Destroy(Object* object);
     void DestroyImmediate(Object* object);
     void FlushDestroys();
@@ -44,6 +56,7 @@ public:
     size_t activeCount() const { return active_.size() - holes_; }
 
 private:
+    void AdoptObject(std::unique_ptr<Object> object);
     void Enable(Behaviour& b);
     void Disable(Behaviour& b);
     void DestroyTree(GameObject& object);
@@ -56,6 +69,7 @@ private:
     void ForEachActive(F&& call);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<const Object*, std::unique_ptr<Object>> adopted_;
     std::vector<Behaviour*> active_;  // enabled behaviours of active objects; null = hole
     size_t holes_ = 0;
     int iterating_ = 0;

@@ -4,6 +4,7 @@
 #include "engine/core/core_types.h"
 #include "engine/render/additional_camera_data.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/render_pipeline_asset.h"
 #include "engine/render/renderer_data.h"
 #include "engine/render/renderer_feature.h"
@@ -27,6 +28,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("antialiasing", &AdditionalCameraData::antialiasing)
         .Field("antialiasingQuality", &AdditionalCameraData::antialiasingQuality);
     registry.Register<Material, Object>("Engine.Material");
+    registry.Register<Mesh, Object>("Engine.Mesh");
     registry.Register<ScriptableRendererFeature, SettingsAsset>("Engine.ScriptableRendererFeature")
         .Field("isActive", &ScriptableRendererFeature::isActive_);
     registry.Register<ScriptableRendererData, SettingsAsset>("Engine.ScriptableRendererData")

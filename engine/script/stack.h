@@ -3,7 +3,8 @@
 //   Push(L, v)      pushes v
 //   Is(L, i)        the value at i converts to T (used to choose overloads)
 //   Get(L, i)       converts, throwing ArgError on a mismatch
-// Text pushed to scripts ends at its first NUL; Bytes (byte arrays) cross as whole Lua strings.
+// Text pushed to scripts ends at its first NUL; Bytes (byte arrays) cross as whole Lua strings,
+// other std::vector<T> as sequence tables.
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -185,6 +186,60 @@ struct Stack<std::optional<T>> {
         if (lua_isnoneornil(L, i)) return std::nullopt;
         return Stack<T>::Get(L, i);
     }
+};
+
+// Arrays (other than Bytes) cross as sequence tables, element k at [k + 1]. Reading takes #t
+// elements; nil reads as an empty array; a non-table or a wrong element is an ArgError naming the
+// element. A null element pushes nil and leaves a hole.
+template <class T>
+struct Stack<std::vector<T>> {
+    static void Push(lua_State* L, const std::vector<T>& v) {
+        lua_createtable(L, static_cast<int>(v.size()), 0);
+        for (size_t k = 0; k < v.size(); ++k) {
+            Stack<T>::Push(L, v[k]);
+            lua_rawseti(L, -2, static_cast<int>(k + 1));
+        }
+    }
+    static bool Is(lua_State* L, int i) {
+        if (lua_isnoneornil(L, i)) return true;
+        if (!lua_istable(L, i)) return false;
+        const int t = Absolute(L, i);
+        const int n = static_cast<int>(lua_objlen(L, t));
+        for (int k = 1; k <= n; ++k) {
+            lua_rawgeti(L, t, k);
+            const bool fits = Stack<T>::Is(L, lua_gettop(L));
+            lua_pop(L, 1);
+            if (!fits) return false;
+        }
+        return true;
+    }
+    static std::vector<T> Get(lua_State* L, int i) {
+        if (lua_isnoneornil(L, i)) return {};
+        if (!lua_istable(L, i)) ThrowArgError(L, i, "table");
+        const int t = Absolute(L, i);
+        const int n = static_cast<int>(lua_objlen(L, t));
+        std::vector<T> out;
+        out.reserve(static_cast<size_t>(n));
+        for (int k = 1; k <= n; ++k) {
+            lua_rawgeti(L, t, k);
+            try {
+                out.push_back(Stack<T>::Get(L, lua_gettop(L)));
+            } catch (const ArgError& e) {
+                lua_pop(L, 1);
+                // "bad argument #<top> (T expected, got U)" -> "bad argument #i (element k: T expected, got U)"
+                std::string_view inner = e.what();
+                const auto open = inner.find(" (");
+                inner = open == std::string_view::npos ? inner : inner.substr(open + 2);
+                throw ArgError("bad argument #" + std::to_string(i) + " (element " + std::to_string(k) + ": " +
+                               std::string(inner) + (open == std::string_view::npos ? ")" : ""));
+            }
+            lua_pop(L, 1);
+        }
+        return out;
+    }
+
+private:
+    static int Absolute(lua_State* L, int i) { return i > 0 || i <= LUA_REGISTRYINDEX ? i : lua_gettop(L) + i + 1; }
 };
 
 // Pushes a C++ callable as a Lua function (defined in function_push.h).

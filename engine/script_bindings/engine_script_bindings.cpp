@@ -20,6 +20,9 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/log/debug.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/register_types.h"
 #include "engine/script/bind.h"
 #include "engine/script/class_stack.h"
 #include "engine/script/script_math.h"
@@ -387,6 +390,16 @@ void BindTweens(TypeRegistry& r) {
         .Static("KillAll", [](bool complete) { TweenRunner::Instance().KillAll(complete); });
 }
 
+// Render objects: materials by name; meshes filled as whole arrays.
+void BindRender(TypeRegistry& r) {
+    Bind<Material>{r};
+    Bind<Mesh>(r)
+        .Property("vertices", &Mesh::vertices, &Mesh::SetVertices)
+        .Property("uv", &Mesh::uv, &Mesh::SetUv)
+        .Property("triangles", &Mesh::triangles, &Mesh::SetTriangles)
+        .Property("vertexCount", &Mesh::vertexCount);
+}
+
 }  // namespace
 
 void RegisterEngineScriptBindings(TypeRegistry& registry) {
@@ -394,6 +407,7 @@ void RegisterEngineScriptBindings(TypeRegistry& registry) {
     RegisterUiTypes(registry);
     RegisterAudioTypes(registry);
     RegisterTweenTypes(registry);
+    RegisterRenderTypes(registry);
     if (HasMember(registry.Get<GameObject>(), "SetActive")) return;  // members are appended: bind once
     if (const TypeInfo* v = registry.Of<Vector3>(); v == nullptr || v->script.holding == ScriptHolding::None)
         Script::RegisterScriptMathTypes(registry);
@@ -402,6 +416,7 @@ void RegisterEngineScriptBindings(TypeRegistry& registry) {
     BindCameraAndUi(registry);
     BindAudio(registry);
     BindTweens(registry);
+    BindRender(registry);
 }
 
 }  // namespace Engine

@@ -1,8 +1,9 @@
 #pragma once
 // Small services that scripts call: build and platform queries, text and byte conversions,
-// and screen and colour utilities.
+// screen and colour utilities, meshes, materials and tweens.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,12 @@
 #include "engine/script/lua_ref.h"
 #include "kestrune/resources/settings/resource_status.h"
 #include "kestrune/core/io/text_encoding.h"
+
+namespace Engine {
+class Material;
+class Mesh;
+class Tween;
+}  // namespace Engine
 
 namespace Kestrune {
 
@@ -62,6 +69,26 @@ public:
     static float Map(float s, float a1, float a2, float b1, float b2);
     static Engine::Color MixColor(Engine::Color brightest, Engine::Color darkest, float saturation, float brightness);
     static void InvokeDelegate(const std::function<void()>& action);
+
+    // Meshes, materials and rendering.
+    // quadrangleCount quads of 4 vertices, all at the origin with zero texture coordinates; quad k
+    // is the triangles (4k, 4k+1, 4k+2) and (4k, 4k+2, 4k+3). Throws std::invalid_argument for a
+    // negative count or one whose vertex indices do not fit an int.
+    static std::unique_ptr<Engine::Mesh> GenerateMapMesh(int quadrangleCount);
+    struct SpecialShareMaterials {
+        std::vector<Engine::Material*> materials;               // one per shared material
+        std::vector<std::unique_ptr<Engine::Material>> copies;  // the new ones among them
+    };
+    // Element 0, empty entries, materials named in exceptKey and those whose name contains
+    // "(Clone)" stay shared; every other one is replaced by a copy named name + "(Clone)".
+    // The caller owns the copies.
+    static SpecialShareMaterials InstanceSpecialShareMaterials(const std::vector<Engine::Material*>& sharedMaterials,
+                                                               const std::vector<std::string>& exceptKey);
+    static void SetRefrectionUVOffsetIntensity(float value);
+    // New start and end values and duration of a float tween (it may be running). Throws
+    // std::invalid_argument for a missing tween, one of another value type, or a duration that is
+    // not a number >= 0.
+    static void ChangeValuesForceFloat(Engine::Tween* tweener, float from, float to, float newDuration);
 
     // Version, content and patch screen.
     using ConnectFailHandler = std::function<void(bool confirmed, Resource::VersionStatus status)>;

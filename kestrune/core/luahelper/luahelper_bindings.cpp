@@ -1,8 +1,16 @@
 #include "kestrune/core/luahelper/luahelper_bindings.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/script/bind.h"
 #include "engine/script/class_stack.h"
-#include "engine/script/script_math.h"
+#include "engine/script_bindings/engine_script_bindings.h"
+#include "engine/tween/tween.h"
 #include "kestrune/core/luahelper/lua_helper.h"
 #include "kestrune/core/luahelper/lua_out.h"
 
@@ -37,6 +45,11 @@ void BindLuaHelper(Engine::TypeRegistry& registry) {
         .Static("Map", &LuaHelper::Map)
         .Static("MixColor", &LuaHelper::MixColor)
         .Static("InvokeDelegate", &LuaHelper::InvokeDelegate)
+        .Static("SetRefrectionUVOffsetIntensity", &LuaHelper::SetRefrectionUVOffsetIntensity)
+        .Static("ChangeValuesForceFloat",
+                [](const std::shared_ptr<Engine::Tween>& tweener, float from, float to, float newDuration) {
+                    LuaHelper::ChangeValuesForceFloat(tweener.get(), from, to, newDuration);
+                })
         .StaticProperty("AppVersion", &LuaHelper::AppVersion)
         .Static("GetAppVersion", &LuaHelper::GetAppVersion)
         .Static("NeedDecryptBinaryData", &LuaHelper::NeedDecryptBinaryData)
@@ -49,12 +62,25 @@ void BindLuaHelper(Engine::TypeRegistry& registry) {
         .Static("GetTexture", &LuaHelper::GetTexture)
         .StaticProperty("CheckVersionOnConnectFail", &LuaHelper::CheckVersionOnConnectFail,
                         &LuaHelper::SetCheckVersionOnConnectFail);
+    // Meshes and material copies made for scripts belong to the engine until destroyed.
+    Bind<LuaHelper>(registry, Engine::ScriptHolding::StaticOnly)
+        .Static("GenerateMapMesh", [](int quadrangleCount) {
+            return Engine::Runtime::Current().lifecycle().Adopt(LuaHelper::GenerateMapMesh(quadrangleCount));
+        })
+        .Static("InstanceSpecialShareMaterials",
+                [](const std::vector<Engine::Material*>& sharedMaterials, const std::vector<std::string>& exceptKey) {
+                    LuaHelper::SpecialShareMaterials made =
+                        LuaHelper::InstanceSpecialShareMaterials(sharedMaterials, exceptKey);
+                    Engine::Lifecycle& lifecycle = Engine::Runtime::Current().lifecycle();
+                    for (auto& copy : made.copies) lifecycle.Adopt(std::move(copy));
+                    return made.materials;
+                });
 }
 
 }  // namespace
 
 void RegisterLuaHelperScriptBindings(Engine::TypeRegistry& registry) {
-    if (registry.Of<Engine::Color>() == nullptr) Engine::Script::RegisterScriptMathTypes(registry);
+    Engine::RegisterEngineScriptBindings(registry);  // Engine.Object, Engine.Mesh, Engine.Tween and the math types
     registry.Register<TextEncoding>("Kestrune.IO.TextEncoding");
     if (registry.Get<TextEncoding>().script.holding == Engine::ScriptHolding::None)
         Bind<TextEncoding>(registry, Engine::ScriptHolding::Value).Property("EncodingName", &TextEncoding::Name);

@@ -207,6 +207,27 @@ TEST_F(LifecycleTest, DestroyingTransformIsRejected) {
     EXPECT_THROW(DestroyImmediate(a->transform()), std::invalid_argument);
 }
 
+TEST_F(LifecycleTest, AdoptedObjectsLiveUntilDestroyedOrTheEnd) {
+    Lifecycle& lifecycle = rt.lifecycle();
+    Ref<Object> deferred(lifecycle.Adopt(std::make_unique<Object>()));
+    Ref<Object> immediate(lifecycle.Adopt(std::make_unique<Object>()));
+    Ref<Object> kept(lifecycle.Adopt(std::make_unique<Object>()));
+    Destroy(deferred.Get());
+    Destroy(deferred.Get());  // a second request is ignored
+    EXPECT_TRUE(deferred);
+    DestroyImmediate(immediate.Get());
+    EXPECT_FALSE(immediate);
+    rt.Step();
+    EXPECT_FALSE(deferred);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(lifecycle.adoptedCount(), 1u);
+
+    Object stranger;  // owned elsewhere (a catalog asset, say)
+    EXPECT_THROW(Destroy(&stranger), std::invalid_argument);
+    lifecycle.DestroyAll();
+    EXPECT_FALSE(kept);
+}
+
 TEST_F(LifecycleTest, RoutinesStopWithTheirBehaviour) {
     GameObject* go = GameObject::Create("x");
     auto* r = go->AddComponent<Recorder>();
