@@ -1,23 +1,28 @@
 // Loopback echo round trips through KesConnect (Send, the hub connection, "Network.OnReceive" in
 // Lua) beside a bare Asio client speaking the same frames to the same echo server. Time per
 // iteration is the round-trip latency; items per second the message rate. The KesConnect side
-// polls its main-thread executor as the frame loop does, and never blocks on it.
+// polls its main-thread executor as the frame loop does, and never blocks on it. allocs/msg counts
+// the heap allocations of the main and network threads per warm round trip (the server's are
+// left out).
 #include <benchmark/benchmark.h>
 
 #include <asio/co_spawn.hpp>
 #include <asio/connect.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/write.hpp>
 #include <functional>
+#include <future>
 
 #include "engine/script/lua_vm.h"
 #include "engine/types/type_registry.h"
 #include "kestrune/network/connect/connect_bindings.h"
 #include "kestrune/network/connect/kes_connect.h"
 #include "kestrune/network/connect/script_functions.h"
+#include "bench/network/alloc_counter.h"
 #include "bench/support/bare_echo_client.h"
 #include "tests/support/hub_server/hub_server.h"
 
@@ -50,11 +55,24 @@ void BM_EchoKesConnect(benchmark::State& state) {
 
     std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x42);
     long expected = 0;
-    for (auto _ : state) {
+    auto echo = [&] {
         connect->Send(payload);
         ++expected;
         while (received < expected) main.poll();  // the main thread polls, as a frame drains
-    }
+    };
+    for (int i = 0; i < 100; ++i) echo();  // warms the pools and caches
+    std::promise<void> counting;
+    asio::post(pool, [&] {
+        t_countAllocations = true;
+        counting.set_value();
+    });
+    counting.get_future().wait();
+    t_countAllocations = true;
+    const long before = g_threadAllocations.load();
+    for (auto _ : state) echo();
+    const long allocations = g_threadAllocations.load() - before;
+    t_countAllocations = false;
+    state.counters["allocs/msg"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
     bool closed = false;
     asio::co_spawn(main, connect->DisconnectAsync(), [&](std::exception_ptr) { closed = true; });

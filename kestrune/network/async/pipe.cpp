@@ -47,10 +47,21 @@ void Pipe::SetInlineReader(InlineReader reader) {
     inlineReader_ = std::move(shared);
 }
 
-void Pipe::Publish() {
+std::optional<FlushResult> Pipe::FlushResultLocked() {
+    if (flushCancel_) {
+        flushCancel_ = false;
+        return FlushResult{true, readerCompleted_};
+    }
+    if (readerCompleted_) return FlushResult{false, true};
+    if (readable_ < options_.pauseWriterThreshold) return FlushResult{};
+    return std::nullopt;
+}
+
+std::optional<FlushResult> Pipe::Publish() {
     Completion<ReadWake> reader;
     ReadWake wake;
     std::shared_ptr<const InlineReader> offer;
+    std::optional<FlushResult> result;
     {
         std::lock_guard lock(mutex_);
         readable_ += std::exchange(unflushed_, 0);
@@ -68,6 +79,7 @@ void Pipe::Publish() {
             }
         } else {
             reader = TakeReaderIfReadyLocked();
+            result = FlushResultLocked();
         }
     }
     if (offer) {
@@ -88,41 +100,25 @@ void Pipe::Publish() {
             } else {
                 reader = TakeReaderIfReadyLocked();
             }
+            result = FlushResultLocked();
         }
         for (auto& flush : flushes) flush(FlushResult{});
     }
     if (reader) reader(std::move(wake));
+    return result;
 }
 
 asio::awaitable<FlushResult> Pipe::FlushAsync() {
-    Publish();
-    {
-        std::lock_guard lock(mutex_);
-        if (flushCancel_) {
-            flushCancel_ = false;
-            co_return FlushResult{true, readerCompleted_};
-        }
-        if (readerCompleted_) co_return FlushResult{false, true};
-        if (readable_ < options_.pauseWriterThreshold) co_return FlushResult{};
-    }
-    co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(FlushResult)>(
-        [this](auto handler) {
-            std::unique_lock lock(mutex_);
-            Completion<FlushResult> completion(std::move(handler));
-            FlushResult now;
-            if (flushCancel_) {
-                flushCancel_ = false;
-                now = {true, readerCompleted_};
-            } else if (readerCompleted_) {
-                now = {false, true};
-            } else if (readable_ >= options_.pauseWriterThreshold) {
-                pendingFlushes_.push_back(std::move(completion));
-                return;
-            }
-            lock.unlock();
-            completion(now);
-        },
-        asio::use_awaitable);
+    // The result is taken with the publication, so the woken reader finds the lock free.
+    if (auto now = Publish()) co_return *now;
+    co_return co_await FlushWaitAsync(asio::use_awaitable);
+}
+
+std::optional<FlushResult> Pipe::ParkFlush(Completion<FlushResult>& completion) {
+    std::lock_guard lock(mutex_);
+    if (auto now = FlushResultLocked()) return now;
+    pendingFlushes_.push_back(std::move(completion));
+    return std::nullopt;
 }
 
 void Pipe::CancelPendingFlush() {
@@ -180,11 +176,11 @@ bool Pipe::TryRead(ReadResult& result) {
 asio::awaitable<ReadResult> Pipe::ReadAsync(CancellationToken token) {
     token.ThrowIfCancellationRequested();
     ReadResult result;
-    if (TryRead(result)) co_return result;
     for (;;) {
         std::uint64_t sequence;
         {
             std::lock_guard lock(mutex_);
+            if (TryReadLocked(result)) break;
             sequence = ++readSequence_;
         }
         CancellationRegistration registration;
@@ -214,8 +210,8 @@ asio::awaitable<ReadResult> Pipe::ReadAsync(CancellationToken token) {
             asio::use_awaitable);
         registration.Dispose();
         if (wake.error) std::rethrow_exception(wake.error);
-        if (TryRead(result)) co_return result;
     }
+    co_return result;
 }
 
 void Pipe::FailPendingRead(std::uint64_t sequence) {

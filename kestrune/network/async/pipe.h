@@ -11,8 +11,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include <asio/async_result.hpp>
 #include <asio/awaitable.hpp>
 
 #include "kestrune/network/async/buffer_writer.h"
@@ -59,6 +61,19 @@ public:
     std::span<std::uint8_t> GetMemory(std::size_t sizeHint = 0);
     void Advance(std::size_t count);
     asio::awaitable<FlushResult> FlushAsync();
+    // FlushAsync in two steps, for callers on other executor types: TryFlush publishes and
+    // returns the result, or none when the flush must wait for the reader; FlushWaitAsync then
+    // waits (any completion token) and completes with the result.
+    std::optional<FlushResult> TryFlush() { return Publish(); }
+    template <class CompletionToken>
+    auto FlushWaitAsync(CompletionToken&& token) {
+        return asio::async_initiate<CompletionToken, void(FlushResult)>(
+            [this](auto handler) {
+                Completion<FlushResult> completion(std::move(handler));
+                if (auto now = ParkFlush(completion)) completion(*now);
+            },
+            token);
+    }
     void CancelPendingFlush();
     void CompleteWriter(std::exception_ptr error = nullptr);
     // True when a flush now would wait for the reader (back-pressure).
@@ -91,8 +106,12 @@ private:
     void FailPendingRead(std::uint64_t sequence);
     Completion<ReadWake> TakeReaderIfReadyLocked();
     void ConsumeLocked(std::size_t consumed, std::size_t examined, std::vector<Completion<FlushResult>>& flushes);
-    // Makes the unflushed bytes readable, then offers them inline or wakes the reader.
-    void Publish();
+    // Makes the unflushed bytes readable, then offers them inline or wakes the reader. Returns
+    // the flush's result, taken under the same lock, or none when the flush must wait.
+    std::optional<FlushResult> Publish();
+    std::optional<FlushResult> FlushResultLocked();
+    // Keeps `completion` until the reader makes room; or returns the result at once.
+    std::optional<FlushResult> ParkFlush(Completion<FlushResult>& completion);
 
     const PipeOptions options_;
     mutable std::mutex mutex_;
@@ -142,6 +161,11 @@ public:
     std::span<std::uint8_t> GetSpan(std::size_t sizeHint = 0) override { return pipe_->GetMemory(sizeHint); }
     void Advance(std::size_t count) override { pipe_->Advance(count); }
     asio::awaitable<FlushResult> FlushAsync() const { return pipe_->FlushAsync(); }
+    std::optional<FlushResult> TryFlush() const { return pipe_->TryFlush(); }
+    template <class CompletionToken>
+    auto FlushWaitAsync(CompletionToken&& token) const {
+        return pipe_->FlushWaitAsync(std::forward<CompletionToken>(token));
+    }
     void CancelPendingFlush() const { pipe_->CancelPendingFlush(); }
     bool FlushWouldWait() const { return pipe_->FlushWouldWait(); }
     void Complete(std::exception_ptr error = nullptr) const { pipe_->CompleteWriter(std::move(error)); }

@@ -264,10 +264,21 @@ void KesConnect::RecvAsync(std::int32_t length, std::span<const std::uint8_t> pa
                                    std::to_string(payload.size()) + " bytes.");
         byteBuffer_->set_length(length);
         if (length > 0) std::copy_n(payload.data(), length, byteBuffer_->GetBuffer(length).data());
-        if (!onRecvLuaFunc_.Call(byteBuffer_)) throw InvalidOperationError("The script function \"Network.OnReceive\" does not exist.");
+        if (!CallOnReceive()) throw InvalidOperationError("The script function \"Network.OnReceive\" does not exist.");
     } catch (...) {
         Engine::Debug::LogException(std::current_exception());
     }
+}
+
+bool KesConnect::CallOnReceive() {
+    if (!onRecvLuaFunc_) return false;
+    if (!scriptByteBuffer_) {
+        lua_State* L = onRecvLuaFunc_.State();
+        Engine::Script::Push(L, byteBuffer_);
+        scriptByteBuffer_ = Engine::Script::LuaRef::FromStack(L, -1);
+        lua_pop(L, 1);
+    }
+    return onRecvLuaFunc_.Call(scriptByteBuffer_);
 }
 
 // ---- close and disconnect ---------------------------------------------------------------------
@@ -371,6 +382,7 @@ void KesConnect::Dispose() {
     isDisposed_ = true;
     CancelPendingConnect();
     onRecvLuaFunc_.Release();
+    scriptByteBuffer_.Release();
     onConnectLuaFunc_.Release();
     onConnectFailedLuaFunc_.Release();
     onDisconnectLuaFunc_.Release();

@@ -84,6 +84,8 @@ private:
     void OnConnectSucceed(const std::string& endpoint, const asio::ip::tcp::endpoint& address, std::shared_ptr<Link> link);
     void RegisterMethods(const std::shared_ptr<Link>& link);
     void RecvAsync(std::int32_t length, std::span<const std::uint8_t> payload);
+    // Calls "Network.OnReceive" with the buffer; false when the function does not exist.
+    bool CallOnReceive();
     void OnClose(const std::shared_ptr<Link>& link, std::exception_ptr exception);
     void EndLink(const std::shared_ptr<Link>& link);
     void OnConnectFailed();
@@ -102,6 +104,9 @@ private:
     Engine::Script::LuaFunction tracback_;
 
     std::shared_ptr<ByteBuffer> byteBuffer_;
+    // The buffer as the scripts see it, made on the first message, so a message pushes no new
+    // script object.
+    Engine::Script::LuaRef scriptByteBuffer_;
     std::string cachedEndpointString_;
     std::optional<asio::ip::tcp::endpoint> cachedEndpoint_;
     std::shared_ptr<Link> tdwConnection_;  // the current connection

@@ -28,7 +28,7 @@ std::string EndpointText(const asio::ip::tcp::endpoint& endpoint) {
 
 }  // namespace
 
-TcpTransportConnection::TcpTransportConnection(asio::ip::tcp::socket socket, std::shared_ptr<Internal::ITcpSocketTrace> trace,
+TcpTransportConnection::TcpTransportConnection(Socket socket, std::shared_ptr<Internal::ITcpSocketTrace> trace,
                                                const Network::Async::PipeOptions& first,
                                                const Network::Async::PipeOptions& second)
     : socket_(std::move(socket)), trace_(std::move(trace)) {
@@ -82,7 +82,7 @@ asio::awaitable<void> TcpTransportConnection::StartAsyncCore() {
     }
 }
 
-asio::awaitable<void> TcpTransportConnection::StartReceiveAsync() {
+asio::awaitable<void, TcpTransportConnection::Strand> TcpTransportConnection::StartReceiveAsync() {
     std::exception_ptr error;
     try {
         co_await RunReceiveLoopAsync();
@@ -109,13 +109,14 @@ asio::awaitable<void> TcpTransportConnection::StartReceiveAsync() {
     application_.Output.Complete(reason ? reason : error);
 }
 
-asio::awaitable<void> TcpTransportConnection::RunReceiveLoopAsync() {
+asio::awaitable<void, TcpTransportConnection::Strand> TcpTransportConnection::RunReceiveLoopAsync() {
+    const asio::use_awaitable_t<Strand> useAwaitable;
     auto& output = application_.Output;
+    auto memory = output.GetSpan(1024);
     for (;;) {
-        auto memory = output.GetSpan(1024);
         std::error_code ec;
         std::size_t received =
-            co_await socket_.async_read_some(asio::buffer(memory.data(), memory.size()), asio::redirect_error(asio::use_awaitable, ec));
+            co_await socket_.async_read_some(asio::buffer(memory.data(), memory.size()), asio::redirect_error(useAwaitable, ec));
         if (ec == asio::error::eof || (!ec && received == 0)) {
             trace_->ConnectionReadFin(Id());
             break;
@@ -123,9 +124,14 @@ asio::awaitable<void> TcpTransportConnection::RunReceiveLoopAsync() {
         if (ec) throw std::system_error(ec);
         trace_->ConnectionRead(Id(), received);
         output.Advance(received);
+        // The next read's memory is taken before the flush wakes the reader, so that the woken
+        // reader does not wait for the pipe's lock.
+        memory = output.GetSpan(1024);
         bool paused = output.FlushWouldWait();
         if (paused) trace_->ConnectionPause(Id());
-        auto result = co_await output.FlushAsync();
+        Network::Async::FlushResult result;
+        if (auto now = output.TryFlush()) result = *now;
+        else result = co_await output.FlushWaitAsync(useAwaitable);
         if (paused) trace_->ConnectionResume(Id());
         if (result.IsCompleted || result.IsCanceled) break;
     }

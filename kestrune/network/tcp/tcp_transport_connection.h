@@ -4,16 +4,21 @@
 // the flushing thread and leaves the rest to the loop, so bytes keep their order. The receive
 // loop fills the incoming pipe, pausing while the reader is behind. The first shutdown wins: it
 // stores its reason, sends FIN and closes the socket.
-// Socket operations run on the socket's executor, which must be a strand; the socket is in
-// non-blocking mode, and the flushing thread's writes and the close hold socketLock_.
+// Socket operations run on the socket's executor, a strand; the socket is in non-blocking mode,
+// and the flushing thread's writes and the close hold socketLock_. The socket and the receive
+// loop use the strand's own type rather than a type-erased executor, so that a read costs no
+// executor copies on the heap.
 #include <atomic>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
+#include <asio/basic_stream_socket.hpp>
 #include <asio/ip/tcp.hpp>
+#include <asio/strand.hpp>
 
 #include "kestrune/network/async/async_event.h"
 #include "kestrune/network/tcp/tcp_socket_trace.h"
@@ -26,10 +31,12 @@ class TcpTransportConnection final : public Internal::TransportConnection,
 public:
     static constexpr const char* FullName = "Kestrune.Foundation.Tcp.Connections.Client.TcpTransportConnection";
     using Internal::TransportConnection::Abort;
+    using Strand = asio::strand<asio::any_io_executor>;
+    using Socket = asio::basic_stream_socket<asio::ip::tcp, Strand>;
 
     // `first` governs the outgoing pipe, `second` the incoming one. A null trace is replaced by a
     // TcpSocketTrace over the default log handler.
-    TcpTransportConnection(asio::ip::tcp::socket socket, std::shared_ptr<Internal::ITcpSocketTrace> trace,
+    TcpTransportConnection(Socket socket, std::shared_ptr<Internal::ITcpSocketTrace> trace,
                            const Network::Async::PipeOptions& first = {}, const Network::Async::PipeOptions& second = {});
 
     // Starts both loops on the socket's executor and returns at once.
@@ -42,15 +49,15 @@ public:
 
 private:
     asio::awaitable<void> StartAsyncCore();
-    asio::awaitable<void> StartReceiveAsync();
-    asio::awaitable<void> RunReceiveLoopAsync();
+    asio::awaitable<void, Strand> StartReceiveAsync();
+    asio::awaitable<void, Strand> RunReceiveLoopAsync();
     asio::awaitable<void> StartSendAsync();
     asio::awaitable<void> RunSendLoopAsync();
     void Shutdown(std::exception_ptr reason);
     // The outgoing pipe's inline reader: one non-blocking write; 0 on any error.
     std::size_t WriteInline(const Network::Async::ByteSequence& buffer);
 
-    asio::ip::tcp::socket socket_;
+    Socket socket_;
     std::shared_ptr<Internal::ITcpSocketTrace> trace_;
     std::vector<asio::const_buffer> bufferList_;
     std::mutex socketLock_;

@@ -15,7 +15,7 @@ TcpConnectionFactory::TcpConnectionFactory(asio::any_io_executor pool,
 
 asio::awaitable<TransportPtr> TcpConnectionFactory::ConnectAsync(asio::ip::tcp::endpoint endPoint, TracePtr trace,
                                                                  Kestrune::Network::Async::CancellationToken) {
-    asio::ip::tcp::socket socket(asio::make_strand(pool_));
+    TcpTransportConnection::Socket socket(asio::make_strand(pool_));
     socket.open(endPoint.protocol());
     socket.set_option(asio::ip::tcp::no_delay(options_.NoDelay));
     std::exception_ptr failure;

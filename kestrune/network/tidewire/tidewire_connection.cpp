@@ -418,26 +418,31 @@ asio::awaitable<void> TidewireConnection::CloseConnectionAsync(std::shared_ptr<C
 
 // ---- send -----------------------------------------------------------------------------------
 
-asio::awaitable<std::shared_ptr<ConnectionState>> TidewireConnection::WaitForActiveConnectionAsync(const char* methodName) {
-    co_await stateLock_.WaitAsync();
+std::shared_ptr<ConnectionState> TidewireConnection::ActiveStateOrRelease(const char* methodName) {
     auto current = currentState_;
     if (!current || current->stopping.load()) {
         stateLock_.Release();
         throw InvalidOperationError(fmt::format("The '{0}' method cannot be called if the connection is not active.", methodName));
     }
-    co_return current;
+    return current;
 }
 
+// One coroutine per send: a free lock and a flush below the pause threshold complete without
+// suspending, so an uncontended send makes no nested coroutine frames.
 template <class Record, class Write>
-asio::awaitable<void> TidewireConnection::SendCore(const char* methodName, const Record& record, Write write) {
+asio::awaitable<void> TidewireConnection::SendCore(std::shared_ptr<TidewireConnection> self, const char* methodName,
+                                                   Record record, Write write) {
     CheckDisposed();
-    auto state = co_await WaitForActiveConnectionAsync(methodName);
+    if (!stateLock_.TryWait()) co_await stateLock_.WaitAsync();
+    auto state = ActiveStateOrRelease(methodName);
     SemaphoreReleaser release(stateLock_);
     CheckDisposed();
     auto& output = state->Connection->Transport().Output;
     write(output, record);
     state->ResetSendPing();
-    auto flushed = co_await output.FlushAsync();
+    Kestrune::Network::Async::FlushResult flushed;
+    if (auto now = output.TryFlush()) flushed = *now;
+    else flushed = co_await output.FlushWaitAsync(asio::use_awaitable);
     if (flushed.IsCompleted || flushed.IsCanceled)
         throw InvalidOperationError("The connection is closed; the frame was not sent.");
 }
@@ -445,15 +450,13 @@ asio::awaitable<void> TidewireConnection::SendCore(const char* methodName, const
 // Sends run inline on the caller's executor: the frame is written under the state lock and the
 // flush completes at once below the pause threshold, so a send costs no executor hop.
 asio::awaitable<void> TidewireConnection::SendCoreAsync(TdwMessage message, CancellationToken) {
-    auto self = shared_from_this();
     auto write = [](auto& output, const TdwMessage& m) { TdwProtocol::WriteMessage(output, m); };
-    co_await SendCore("SendCoreAsyncCore", message, write);
+    return SendCore(shared_from_this(), "SendCoreAsyncCore", std::move(message), write);
 }
 
 asio::awaitable<void> TidewireConnection::SendCommandAsync(TdwCommand command, CancellationToken) {
-    auto self = shared_from_this();
     auto write = [](auto& output, const TdwCommand& c) { TdwProtocol::WriteCommand(output, c); };
-    co_await SendCore("SendCommandAsyncCore", command, write);
+    return SendCore(shared_from_this(), "SendCommandAsyncCore", std::move(command), write);
 }
 
 // ---- stop and dispose -------------------------------------------------------------------------

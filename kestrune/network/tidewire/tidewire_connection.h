@@ -106,9 +106,11 @@ private:
     asio::awaitable<void> CloseConnectionAsync(std::shared_ptr<ConnectionState> state);
     void CompleteClose(std::exception_ptr closeException);
     asio::awaitable<void> StopAsyncCore(bool disposing);
-    asio::awaitable<std::shared_ptr<ConnectionState>> WaitForActiveConnectionAsync(const char* methodName);
+    // With the state lock held: the current connection state; when there is none or it stops, the
+    // lock is released and the not-active error thrown.
+    std::shared_ptr<ConnectionState> ActiveStateOrRelease(const char* methodName);
     template <class Record, class Write>
-    asio::awaitable<void> SendCore(const char* methodName, const Record& record, Write write);
+    asio::awaitable<void> SendCore(std::shared_ptr<TidewireConnection> self, const char* methodName, Record record, Write write);
 
     const asio::ip::tcp::endpoint endPoint_;
     const asio::any_io_executor context_;

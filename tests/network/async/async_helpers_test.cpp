@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <asio/bind_executor.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/use_future.hpp>
+#include <array>
 #include <chrono>
+#include <optional>
 
 #include "kestrune/network/async/async_semaphore.h"
+#include "kestrune/network/async/completion.h"
 #include "kestrune/network/async/errors.h"
 #include "kestrune/network/async/memory_buffer_writer.h"
 #include "kestrune/network/async/pipe.h"
@@ -49,6 +53,67 @@ TEST(MemoryBufferWriter, CachedPerThreadAndSegmented) {
     EXPECT_THROW(c->Write(five, 3, 3), ArgumentOutOfRangeError);
     EXPECT_GE(b->GetSpan(10000).size(), 10000u);
     MemoryBufferWriter::Return(std::move(c));
+}
+
+TEST(Completion, KeepsItsExecutorBusyAcrossMovesAndPostsOnce) {
+    asio::io_context io;
+    std::vector<int> got;
+    std::array<int, 64> big{};
+    big[0] = 10;
+    std::vector<Completion<int>> parked;
+    parked.emplace_back(asio::bind_executor(io, [&](int v) { got.push_back(v); }));              // kept inline
+    parked.emplace_back(asio::bind_executor(io, [&, big](int v) { got.push_back(v + big[0]); }));  // boxed
+    parked.reserve(8);  // moves both
+    Completion<int> moved = std::move(parked[0]);
+    EXPECT_FALSE(parked[0]);
+    EXPECT_EQ(io.poll(), 0u);
+    EXPECT_FALSE(io.stopped());  // the waiting completions count as work
+    moved(1);
+    parked[1](2);
+    EXPECT_FALSE(moved);
+    EXPECT_TRUE(got.empty());  // never inline
+    io.run();                  // returns: no work is left
+    EXPECT_EQ(got, (std::vector<int>{1, 12}));
+
+    io.restart();
+    { Completion<int> dropped(asio::bind_executor(io, [&](int v) { got.push_back(v); })); }
+    EXPECT_EQ(io.poll(), 0u);
+    EXPECT_TRUE(io.stopped());  // a dropped completion gives its work back
+    EXPECT_EQ(got.size(), 2u);
+}
+
+TEST(Pipe, TryFlushThenWaitWithAnyCompletionToken) {
+    asio::io_context io;
+    PipeOptions options;
+    options.pauseWriterThreshold = 8;
+    options.resumeWriterThreshold = 4;
+    auto pipe = Pipe::Create(options);
+    PipeWriter writer(pipe);
+    std::vector<std::uint8_t> three(3, 1), ten(10, 2);
+    writer.Write(three);
+    auto now = writer.TryFlush();
+    ASSERT_TRUE(now);
+    EXPECT_FALSE(now->IsCompleted || now->IsCanceled);
+    writer.Write(ten);
+    EXPECT_FALSE(writer.TryFlush());  // 13 unread bytes: the flush must wait
+    std::optional<FlushResult> waited;
+    writer.FlushWaitAsync(asio::bind_executor(io, [&](FlushResult r) { waited = r; }));
+    io.poll();
+    EXPECT_FALSE(waited);
+    pipe->AdvanceTo(10, 13);  // 3 left, below the resume threshold
+    io.poll();
+    ASSERT_TRUE(waited);
+    EXPECT_FALSE(waited->IsCompleted || waited->IsCanceled);
+
+    io.restart();
+    writer.Write(ten);
+    EXPECT_FALSE(writer.TryFlush());
+    waited.reset();
+    writer.FlushWaitAsync(asio::bind_executor(io, [&](FlushResult r) { waited = r; }));
+    writer.CancelPendingFlush();
+    io.poll();
+    ASSERT_TRUE(waited);
+    EXPECT_TRUE(waited->IsCanceled);
 }
 
 TEST(Pipe, InlineReaderTakesFlushedBytesBeforeTheWaitingRead) {

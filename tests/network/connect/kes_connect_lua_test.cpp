@@ -80,6 +80,26 @@ TEST_F(LuaConnectFixture, ScriptReceivesRepliesAndIsToldOfTheClose) {
     EXPECT_EQ(Eval<int>("offMain"), 0);
 }
 
+TEST_F(LuaConnectFixture, EveryMessageArrivesInTheOneReusedBuffer) {
+    HubServer server;
+    Run(R"(
+        events = {}
+        Network = {}
+        function Network.OnConnect() events[#events + 1] = "connect" end
+        function Network.OnReceive(buffer)
+            first = first or buffer
+            events[#events + 1] = tostring(buffer:ReadByte()) .. ":" .. tostring(rawequal(first, buffer)) .. ":" .. buffer.length
+        end
+        conn = Kestrune.Network.KesConnect.New()
+    )");
+    Run("conn:Connect('" + Endpoint(server.Port()) + "')");
+    ASSERT_TRUE(PumpUntil([&] { return Events() == "connect"; })) << Events();
+    server.Send(MessageFrame({0x05}));
+    server.Send(MessageFrame({0x06, 0x07}));
+    ASSERT_TRUE(PumpUntil([&] { return Eval<int>("#events") == 3; })) << Events();
+    EXPECT_EQ(Events(), "connect 5:true:1 6:true:2");
+}
+
 TEST_F(LuaConnectFixture, ConnectFailedWhenEveryAddressRefuses) {
     const std::uint16_t port = ClosedPort();
     struct Case {
