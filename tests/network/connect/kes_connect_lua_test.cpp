@@ -12,18 +12,8 @@ namespace {
 
 using Kestrune::Tests::Bytes;
 using Kestrune::Tests::HubServer;
+using Kestrune::Tests::MessageFrame;
 
-Bytes MessageFrame(const Bytes& payload) {
-    Bytes frame{0x01};
-    std::size_t n = payload.size();
-    do {
-        std::uint8_t b = n & 0x7F;
-        n >>= 7;
-        frame.push_back(n ? (b | 0x80) : b);
-    } while (n);
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    return frame;
-}
 
 // A loopback port with no listener.
 std::uint16_t ClosedPort() {

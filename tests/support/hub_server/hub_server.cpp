@@ -12,6 +12,18 @@
 
 namespace Kestrune::Tests {
 
+Bytes MessageFrame(const Bytes& payload) {
+    Bytes frame{0x01};
+    std::size_t n = payload.size();
+    do {
+        const auto low = static_cast<std::uint8_t>(n & 0x7F);
+        n >>= 7;
+        frame.push_back(n ? (low | 0x80) : low);
+    } while (n);
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    return frame;
+}
+
 std::optional<HubFault> ParseHubFault(const std::string& name) {
     if (name == "none") return HubFault::None;
     if (name == "close-mid-frame") return HubFault::CloseMidFrame;
@@ -91,15 +103,7 @@ struct HubServer::Session : std::enable_shared_from_this<Session> {
                 if (code == 3) server.Record([&] { ++server.pongs_; });
             } else {
                 if (server.options_.echo) {
-                    Bytes frame{0x01};
-                    std::uint32_t n = length;
-                    do {
-                        std::uint8_t b = n & 0x7F;
-                        n >>= 7;
-                        frame.push_back(n ? (b | 0x80) : b);
-                    } while (n);
-                    frame.insert(frame.end(), payload.begin(), payload.end());
-                    Write(std::move(frame));
+                    Write(MessageFrame(payload));
                 }
                 server.Record([&] { server.messages_.push_back(std::move(payload)); });
             }

@@ -34,6 +34,9 @@ std::optional<HubFault> ParseHubFault(const std::string& name);
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A message frame as the server writes it: header 0x01, the payload length as a 7-bit varint, the payload.
+Bytes MessageFrame(const Bytes& payload);
+
 struct HubServerOptions {
     // Written after the greeting, one chunk per write with `chunkDelay` between chunks.
     std::vector<Bytes> reply{{0x00, 0x01, 0x00}};
