@@ -8,8 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "app/app_types.h"
+#include "kestrune/integration/registration/application_types.h"
 #include "app/command_line.h"
+#include "app/lifecycle_log.h"
 #include "engine/async/main_thread_executor.h"
 #include "engine/async/worker_pool.h"
 #include "engine/content/asset_catalog.h"
@@ -18,7 +19,7 @@
 #include "engine/core/runtime.h"
 #include "engine/log/debug.h"
 #include "engine/types/type_registry.h"
-#include "kestrune/core/startup/register_types.h"
+#include "kestrune/integration/startup/register_types.h"
 #include "kestrune/resources/loading/addressable/addressable_catalog.h"
 
 namespace {
@@ -49,7 +50,8 @@ int RunClient(const CommandLine& line) {
     options.persistentDataPath = line.persistentDir;
     options.dataPath = fs::absolute(line.contentDir).string();
     Engine::Runtime runtime(options);
-    RegisterApplicationTypes(Engine::TypeRegistry::Instance(), Engine::AssetLoaderRegistry::Instance());
+    Kestrune::RegisterApplicationTypes(Engine::TypeRegistry::Instance(), Engine::AssetLoaderRegistry::Instance());
+    LifecycleLog::RegisterType(Engine::TypeRegistry::Instance());
 
     Engine::AssetCatalog catalog(runtime.scenes(), Engine::MainThread(), Engine::Workers());
     try {

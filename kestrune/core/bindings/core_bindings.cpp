@@ -10,6 +10,7 @@ void RegisterCoreScriptBindings(Engine::TypeRegistry& registry) {
     RegisterLogScriptBindings(registry);
     RegisterSettingScriptBindings(registry);
     RegisterErrorHandlerScriptBindings(registry);
+    RegisterDeviceScriptBindings(registry);
 }
 
 }  // namespace Kestrune::Bindings

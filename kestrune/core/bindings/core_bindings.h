@@ -14,13 +14,9 @@ void RegisterDateTimeScriptBindings(Engine::TypeRegistry& registry);    // LuaDa
 void RegisterLogScriptBindings(Engine::TypeRegistry& registry);         // LogManager (with Instance), ELogLevel
 void RegisterSettingScriptBindings(Engine::TypeRegistry& registry);     // KesSetting
 void RegisterErrorHandlerScriptBindings(Engine::TypeRegistry& registry);  // KesErrorHandler
+void RegisterDeviceScriptBindings(Engine::TypeRegistry& registry);      // BrightnessControl
 
 // All of the above.
 void RegisterCoreScriptBindings(Engine::TypeRegistry& registry);
-
-// The static "Instance" of BrightnessControl, SettingSystem, InstancedRendererManager and KesUI,
-// added to their script classes. Bindings skip a class that is already visible, so this runs
-// after the registrations that bind those classes' other members.
-void RegisterSingletonInstanceScriptBindings(Engine::TypeRegistry& registry);
 
 }  // namespace Kestrune::Bindings

@@ -14,11 +14,9 @@
 #include "engine/script/script_error.h"
 #include "engine/types/type_registry.h"
 #include "engine/ui/camera.h"
-#include "kestrune/core/bindings/core_bindings.h"
 #include "kestrune/core/bindings/io_bindings.h"
 #include "kestrune/core/lua/lua_const.h"
 #include "kestrune/core/lua/lua_log.h"
-#include "kestrune/core/luahelper/luahelper_bindings.h"
 
 namespace Kestrune {
 namespace {
@@ -140,8 +138,6 @@ void KesLua::OpenLibraries() {
 
 void KesLua::RegisterBindings() {
     Engine::TypeRegistry& registry = g_registry ? *g_registry : Engine::TypeRegistry::Instance();
-    Bindings::RegisterCoreScriptBindings(registry);
-    RegisterLuaHelperScriptBindings(registry);
     vm_->RegisterTypes(registry);
 }
 

@@ -5,7 +5,6 @@
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
 #include "kestrune/core/base/kes_error_handler.h"
-#include "kestrune/core/bindings/core_bindings.h"
 #include "tests/core/lua/host_fixture.h"
 
 namespace Kestrune {
@@ -15,7 +14,6 @@ namespace {
 class LogAndHooksTest : public ::testing::Test, protected Testing::HostFixture {
 protected:
     void SetUp() override {
-        Bindings::RegisterSingletonInstanceScriptBindings(types);
         ASSERT_NE(KesLua::Initialize(), nullptr);
     }
     void TearDown() override {

@@ -1,9 +1,11 @@
 #pragma once
-// A headless runtime with a loaded scene holding the main camera, and the fixture content.
+// A headless runtime with a loaded scene holding the main camera, the fixture content and the
+// application's own type and script registration.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/content/asset_loader.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -11,6 +13,7 @@
 #include "engine/types/type_registry.h"
 #include "engine/ui/camera.h"
 #include "kestrune/core/lua/kes_lua.h"
+#include "kestrune/integration/registration/application_types.h"
 #include "tests/core/lua/fixture_content.h"
 
 namespace Kestrune::Testing {
@@ -18,6 +21,7 @@ namespace Kestrune::Testing {
 class HostFixture {
 public:
     HostFixture() {
+        RegisterApplicationTypes(types, loaders);
         KesLua::SetTypeRegistry(&types);
         Engine::Scene& scene = runtime.scenes().CreateScene("Main", 1);
         camera = Engine::GameObject::Create("Main Camera", &scene);
@@ -43,6 +47,7 @@ public:
     ScopedFixture content;
     Engine::LogCapture log;
     Engine::TypeRegistry types;
+    Engine::AssetLoaderRegistry loaders;
     Engine::Runtime runtime;
     Engine::GameObject* camera = nullptr;
 };

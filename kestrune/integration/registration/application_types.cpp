@@ -1,0 +1,120 @@
+#include "kestrune/integration/registration/application_types.h"
+
+#include "engine/audio/audio_loaders.h"
+#include "engine/audio/register_types.h"
+#include "engine/content/content_loaders.h"
+#include "engine/core/core_types.h"
+#include "engine/render/register_types.h"
+#include "engine/script/script_math.h"
+#include "engine/script_bindings/engine_script_bindings.h"
+#include "engine/tween/register_types.h"
+#include "engine/types/type_registry.h"
+#include "engine/ui/register_types.h"
+#include "engine/ui/texture_loader.h"
+#include "engine/video/video_player.h"
+#include "kestrune/audio/bindings/audio_bindings.h"
+#include "kestrune/audio/listener/register_types.h"
+#include "kestrune/audio/service/register_types.h"
+#include "kestrune/audio/settings/register_types.h"
+#include "kestrune/characters/culling_settings/register_types.h"
+#include "kestrune/characters/settings/register_types.h"
+#include "kestrune/cinematics/settings/register_types.h"
+#include "kestrune/core/base/register_types.h"
+#include "kestrune/core/bindings/core_bindings.h"
+#include "kestrune/integration/debug/register_types.h"
+#include "kestrune/core/device/register_types.h"
+#include "kestrune/core/log/register_types.h"
+#include "kestrune/integration/luahelper/luahelper_bindings.h"
+#include "kestrune/integration/startup/register_types.h"
+#include "kestrune/effects/settings/register_types.h"
+#include "kestrune/network/bindings/byte_buffer_bindings.h"
+#include "kestrune/network/connect/connect_bindings.h"
+#include "kestrune/network/connect/connect_helper.h"
+#include "kestrune/network/http_bindings/http_bindings.h"
+#include "kestrune/rendering/bindings/rendering_bindings.h"
+#include "kestrune/rendering/bloom/register_types.h"
+#include "kestrune/rendering/gradient_settings/register_types.h"
+#include "kestrune/rendering/instancing/register_types.h"
+#include "kestrune/rendering/settings/register_types.h"
+#include "kestrune/resources/bindings/resource_bindings.h"
+#include "kestrune/resources/facade/register_types.h"
+#include "kestrune/resources/loading/addressable/register_types.h"
+#include "kestrune/resources/loading/legacy/register_types.h"
+#include "kestrune/resources/packages/register_types.h"
+#include "kestrune/resources/patcher/register_types.h"
+#include "kestrune/resources/pool/register_types.h"
+#include "kestrune/resources/settings/register_types.h"
+#include "kestrune/resources/versioncheck/register_types.h"
+#include "kestrune/ui/bindings/ui_bindings.h"
+#include "kestrune/ui/events/register_types.h"
+#include "kestrune/ui/hud_settings/register_types.h"
+#include "kestrune/ui/panels/register_types.h"
+#include "kestrune/ui/root/register_types.h"
+#include "kestrune/ui/settings/register_types.h"
+#include "kestrune/ui/text/register_types.h"
+#include "kestrune/ui/textures/register_types.h"
+#include "kestrune/ui/widgets/register_types.h"
+
+namespace Kestrune {
+
+void RegisterApplicationTypes(Engine::TypeRegistry& types, Engine::AssetLoaderRegistry& loaders) {
+    Engine::RegisterCoreTypes(types);
+    Engine::RegisterContentTypes(types);
+    Engine::RegisterContentLoaders(loaders);
+    Engine::RegisterTextureLoader(loaders);
+    Engine::RegisterAudioLoaders(loaders);
+    Engine::RegisterAudioTypes(types);
+    Engine::RegisterRenderTypes(types);
+    Engine::RegisterTweenTypes(types);
+    Engine::RegisterUiTypes(types);
+    Engine::RegisterVideoTypes(types);
+    Engine::Script::RegisterScriptMathTypes(types);
+
+    RegisterCoreBaseTypes(types);
+    Log::RegisterCoreLogTypes(types);
+    RegisterCoreDeviceTypes(types);
+    RegisterCoreDebugTypes(types);
+    Resource::RegisterSettingsTypes(types);
+    Resource::RegisterPackagesTypes(types);
+    Resource::RegisterFacadeTypes(types);
+    Resource::RegisterLoadingTypes(types);
+    Resource::RegisterLegacyLoaderTypes(types);
+    Resource::RegisterVersionCheckTypes(types);
+    Resource::RegisterPatcherTypes(types);
+    Resource::Pool::RegisterPoolTypes(types);
+    Audio::RegisterAudioSettingsTypes(types);
+    Audio::RegisterAudioServiceTypes(types);
+    RegisterAudioListenerTypes(types);
+    UI::RegisterUiSettingsTypes(types);
+    UI::RegisterUiRootTypes(types);
+    UI::RegisterUiTextTypes(types);
+    UI::RegisterUiTexturesTypes(types);
+    UI::RegisterUiWidgetsTypes(types);
+    UI::RegisterUiEventsTypes(types);
+    UI::RegisterUiPanelsTypes(types);
+    RegisterRenderingSettingsTypes(types);
+    InstancedRendering::RegisterInstancingTypes(types);
+    RegisterBloomTypes(types);
+    RegisterConnectHelperTypes(types);
+    Character::RegisterCharacterSettingsTypes(types);
+    Culling::RegisterCullingSettingsTypes(types);
+    Effect::RegisterEffectSettingsTypes(types);
+    Timeline::RegisterTimelineSettingsTypes(types);
+    HUD::RegisterHudSettingsTypes(types);
+    Gradient::RegisterGradientSettingsTypes(types);
+    RegisterStartupTypes(types);
+
+    // What the scripts see.
+    Engine::RegisterEngineScriptBindings(types);
+    Bindings::RegisterCoreScriptBindings(types);
+    RegisterLuaHelperScriptBindings(types);
+    Resource::RegisterResourcesScriptBindings(types);
+    Audio::RegisterAudioScriptBindings(types);
+    UI::RegisterUiScriptBindings(types);
+    Network::RegisterByteBufferScriptBindings(types);
+    Network::RegisterConnectScriptBindings(types);
+    Network::Http::RegisterHttpScriptBindings(types);
+    RegisterRenderingScriptBindings(types);
+}
+
+}  // namespace Kestrune

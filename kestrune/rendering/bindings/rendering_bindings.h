@@ -1,0 +1,11 @@
+#pragma once
+// What scripts see of rendering: SettingSystem and InstancedRendererManager. Idempotent.
+namespace Engine {
+class TypeRegistry;
+}
+
+namespace Kestrune {
+
+void RegisterRenderingScriptBindings(Engine::TypeRegistry& registry);
+
+}  // namespace Kestrune
