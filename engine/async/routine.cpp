@@ -29,16 +29,6 @@ bool Routine::Step() {
 
 using Promise = Routine::promise_type;
 
-std::suspend_always Promise::yield_value(std::nullptr_t) noexcept {
-    if (!std::holds_alternative<WaitNextFrame>(current)) current.emplace<WaitNextFrame>();
-    return {};
-}
-
-std::suspend_always Promise::yield_value(WaitNextFrame) noexcept {
-    if (!std::holds_alternative<WaitNextFrame>(current)) current.emplace<WaitNextFrame>();
-    return {};
-}
-
 std::suspend_always Promise::yield_value(WaitForSeconds wait) {
     if (std::isnan(wait.seconds)) throw std::invalid_argument("WaitForSeconds: seconds is NaN");
     current.emplace<WaitForSeconds>(wait);

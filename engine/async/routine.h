@@ -82,8 +82,12 @@ struct Routine::promise_type {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
 
-    std::suspend_always yield_value(std::nullptr_t) noexcept;
-    std::suspend_always yield_value(WaitNextFrame) noexcept;
+    // Inline: the next-frame yield is the hot path of every per-frame routine.
+    std::suspend_always yield_value(std::nullptr_t) noexcept {
+        if (current.index() != 0) current.emplace<WaitNextFrame>();
+        return {};
+    }
+    std::suspend_always yield_value(WaitNextFrame) noexcept { return yield_value(nullptr); }
     std::suspend_always yield_value(WaitForSeconds wait);           // NaN: std::invalid_argument
     std::suspend_always yield_value(WaitForSecondsRealtime wait);   // NaN: std::invalid_argument
     std::suspend_always yield_value(WaitForEndOfFrame) noexcept;

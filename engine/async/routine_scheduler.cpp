@@ -27,8 +27,10 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const void* owner, OwnerA
     const std::uint32_t slot = Allocate();
     Entry& entry = At(slot);
     entry.top = routine.Release();
-    entry.owner = owner;
-    entry.alive = std::move(ownerAlive);
+    Cold& cold = ColdAt(slot);
+    cold.owner = owner;
+    cold.alive = std::move(ownerAlive);
+    entry.hasAlive = static_cast<bool>(cold.alive);
     const RoutineHandle handle{slot, entry.generation};
     // Outside a tick, only a start after the Update tick knows its frame; otherwise the next tick
     // anchors the first wait (or SetStartTime does).
@@ -49,8 +51,9 @@ void RoutineScheduler::SetStartTime(RoutineHandle handle, const RoutineTime& now
 bool RoutineScheduler::Stop(RoutineHandle handle) {
     if (!IsRunning(handle)) return false;
     Entry& entry = At(handle.slot);
-    if (entry.running) {
+    if (entry.running || handle.slot == fastRunning_) {
         entry.state = State::Stopping;  // released when its step returns
+        ++tickets_[handle.slot];
     } else {
         Release(handle.slot);
     }
@@ -61,7 +64,7 @@ std::size_t RoutineScheduler::StopAll(const void* owner) {
     std::size_t stopped = 0;
     for (std::uint32_t slot = 0; slot < slots_; ++slot) {
         const Entry& entry = At(slot);
-        if (entry.state == State::Live && entry.owner == owner) {
+        if (entry.state == State::Live && ColdAt(slot).owner == owner) {
             stopped += Stop({slot, entry.generation}) ? 1 : 0;
         }
     }
@@ -104,16 +107,15 @@ void RoutineScheduler::Tick(RoutinePhase phase, const RoutineTime& now) {
     ticking_ = false;
 }
 
-bool RoutineScheduler::Current(const Listed& item) const noexcept {
-    const Entry& entry = At(item.slot);
-    return entry.ticket == item.ticket && entry.state == State::Live;
+bool RoutineScheduler::Current(std::uint32_t slot, std::uint32_t ticket) const noexcept {
+    return tickets_[slot] == ticket && At(slot).state == State::Live;
 }
 
 bool RoutineScheduler::OwnerGone(std::uint32_t slot) {
-    Entry& entry = At(slot);
-    if (!entry.alive) return false;
+    Cold& cold = ColdAt(slot);
+    if (!cold.alive) return false;
     try {
-        if (entry.alive()) return false;
+        if (cold.alive()) return false;
     } catch (...) {
         Release(slot);
         Report(std::current_exception());
@@ -123,13 +125,13 @@ bool RoutineScheduler::OwnerGone(std::uint32_t slot) {
     return true;
 }
 
-void RoutineScheduler::Prefetch(std::size_t i) const noexcept {
-    // Routines live in scattered records and frames: fetch a few items ahead of the pass.
-    constexpr std::size_t kRecordAhead = 8, kFrameAhead = 4;
-    if (i + kRecordAhead < scratch_.size()) __builtin_prefetch(&At(scratch_[i + kRecordAhead].slot));
-    if (i + kFrameAhead < scratch_.size()) {
-        const Routine::Handle top = At(scratch_[i + kFrameAhead].slot).top;
-        if (top) __builtin_prefetch(top.address());
+void RoutineScheduler::Prefetch(const std::vector<Listed>& list, std::size_t i) const noexcept {
+    // Routine frames are scattered: fetch a few ahead of the pass.
+    constexpr std::size_t kFrameAhead = 16;
+    if (i + kFrameAhead < list.size()) {
+        const Listed& ahead = list[i + kFrameAhead];
+        if (ahead.fast) __builtin_prefetch(ahead.top.address());
+        else __builtin_prefetch(&At(ahead.slot));
     }
 }
 
@@ -142,7 +144,7 @@ void RoutineScheduler::TickTimers(std::vector<Timer>& timers, double time, const
     }
     for (std::size_t i = 0; i < due_.size(); ++i) {
         const Timer timer = due_[i];
-        if (!Current({timer.slot, timer.ticket})) {
+        if (!Current(timer.slot, timer.ticket)) {
             if (staleTimers_ > 0) --staleTimers_;
             continue;
         }
@@ -152,26 +154,58 @@ void RoutineScheduler::TickTimers(std::vector<Timer>& timers, double time, const
             continue;
         }
         entry.where = Where::None;
-        if (entry.alive && OwnerGone(timer.slot)) continue;
+        if (entry.hasAlive && OwnerGone(timer.slot)) continue;
         Advance(timer.slot, &now);
     }
     due_.clear();
 }
 
 void RoutineScheduler::TickFrame(const RoutineTime& now) {
-    scratch_.swap(frame_);  // routines filed during the pass go to frame_ and wait for the next one
-    for (std::size_t i = 0; i < scratch_.size(); ++i) {
-        Prefetch(i);
-        const Listed item = scratch_[i];
-        if (!Current(item)) continue;
-        if (At(item.slot).alive && OwnerGone(item.slot)) continue;
+    // The list is walked and compacted in place; routines filed during the pass go to scratch_
+    // and join the list after it, so they wait for the next pass.
+    framePass_ = true;
+    std::size_t kept = 0;
+    const auto keep = [&](const Listed& item) { frame_[kept++] = item; };
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        Prefetch(frame_, i);
+        const Listed item = frame_[i];
+        if (item.fast) {
+            if (tickets_[item.slot] != item.ticket) continue;
+            if (now.frame <= item.waitFrame) {
+                keep(item);
+                continue;
+            }
+            // The common case, kept tight: a routine that yields the next frame again is refiled
+            // as it was.
+            fastRunning_ = item.slot;
+            item.top.resume();
+            fastRunning_ = kNoSlot;
+            if (tickets_[item.slot] == item.ticket && !item.top.done()) {
+                const auto& promise = item.top.promise();
+                if (!promise.error && promise.current.index() == kNextFrameIndex) {
+                    // Field by field: a whole-item copy through the stack stalls store forwarding.
+                    Listed& refiled = frame_[kept++];
+                    refiled.top = item.top;
+                    refiled.slot = item.slot;
+                    refiled.ticket = ++tickets_[item.slot];
+                    refiled.waitFrame = now.frame;
+                    refiled.fast = true;
+                    continue;
+                }
+            }
+            At(item.slot).where = Where::None;
+            Advance(item.slot, &now, true);
+            continue;
+        }
+        if (!Current(item.slot, item.ticket)) continue;
+        if (At(item.slot).hasAlive && OwnerGone(item.slot)) continue;
         Entry& entry = At(item.slot);
         if (!entry.anchored) {
             Anchor(entry, now);
             if (entry.wait == Wait::GameTime || entry.wait == Wait::RealTime) {
                 Place(entry, item.slot);
             } else {
-                frame_.push_back(item);
+                keep(item);
             }
             continue;
         }
@@ -191,25 +225,28 @@ void RoutineScheduler::TickFrame(const RoutineTime& now) {
                 Report(std::current_exception());
                 continue;
             }
-            if (!Current(item)) continue;  // the predicate stopped it
+            if (!Current(item.slot, item.ticket)) continue;  // the predicate stopped it
         }
         if (!ready) {
-            frame_.push_back(item);
+            keep(item);
             continue;
         }
         entry.where = Where::None;
         Advance(item.slot, &now);
     }
+    frame_.resize(kept);
+    framePass_ = false;
+    frame_.insert(frame_.end(), scratch_.begin(), scratch_.end());
     scratch_.clear();
 }
 
 void RoutineScheduler::TickEnd(const RoutineTime& now) {
     scratch_.swap(end_);
     for (std::size_t i = 0; i < scratch_.size(); ++i) {
-        Prefetch(i);
+        Prefetch(scratch_, i);
         const Listed item = scratch_[i];
-        if (!Current(item)) continue;
-        if (At(item.slot).alive && OwnerGone(item.slot)) continue;
+        if (!Current(item.slot, item.ticket)) continue;
+        if (At(item.slot).hasAlive && OwnerGone(item.slot)) continue;
         At(item.slot).where = Where::None;
         Advance(item.slot, &now);
     }
@@ -223,40 +260,45 @@ std::uint32_t RoutineScheduler::Allocate() {
         free_.pop_back();
     } else {
         slot = slots_++;
-        if ((slot & kChunkMask) == 0) chunks_.push_back(std::make_unique<Entry[]>(kChunkSize));
+        tickets_.push_back(0);
+        if ((slot & kChunkMask) == 0) {
+            chunks_.push_back(std::make_unique<Entry[]>(kChunkSize));
+            coldChunks_.push_back(std::make_unique<Cold[]>(kChunkSize));
+        }
     }
     At(slot).state = State::Live;
     ++live_;
     return slot;
 }
 
-void RoutineScheduler::Advance(std::uint32_t slot, const RoutineTime* now) {
+void RoutineScheduler::Advance(std::uint32_t slot, const RoutineTime* now, bool resumed) {
     Entry& entry = At(slot);  // chunks keep it in place while steps start routines
     entry.running = true;
     for (;;) {
         const Routine::Handle top = entry.top;
-        top.resume();
+        if (!std::exchange(resumed, false)) top.resume();
         if (entry.state != State::Live) break;  // stopped inside its own step
         auto& promise = top.promise();
         if (promise.error || top.done()) {
             std::exception_ptr error = std::exchange(promise.error, {});
             entry.top = {};
             top.destroy();
-            if (entry.parents.empty()) {
+            Cold& cold = ColdAt(slot);
+            if (cold.parents.empty()) {
                 entry.running = false;
                 Release(slot);
                 if (error) Report(error);
                 return;
             }
-            entry.top = entry.parents.back();
-            entry.parents.pop_back();
+            entry.top = cold.parents.back();
+            cold.parents.pop_back();
             entry.top.promise().childError = error;  // the parent resumes at once
             continue;
         }
         if (auto* child = std::get_if<Routine>(&promise.current)) {
             const Routine::Handle nested = child->Release();
             promise.current.emplace<WaitNextFrame>();
-            entry.parents.push_back(top);
+            ColdAt(slot).parents.push_back(top);
             entry.top = nested;  // the child takes its first step at once
             continue;
         }
@@ -303,16 +345,17 @@ void RoutineScheduler::Anchor(Entry& entry, const RoutineTime& now) {
 
 void RoutineScheduler::Place(Entry& entry, std::uint32_t slot) {
     Unfile(entry);
-    ++entry.ticket;
+    const std::uint32_t ticket = ++tickets_[slot];
     if (entry.wait == Wait::EndOfFrame) {
-        end_.push_back({slot, entry.ticket});
+        end_.push_back({entry.top, slot, ticket});
         entry.where = Where::End;
     } else if (entry.anchored && entry.wait == Wait::GameTime) {
         PushTimer(gameTimers_, entry, slot);
     } else if (entry.anchored && entry.wait == Wait::RealTime) {
         PushTimer(realTimers_, entry, slot);
     } else {
-        frame_.push_back({slot, entry.ticket});
+        const bool fast = entry.anchored && entry.wait == Wait::NextFrame && !entry.hasAlive;
+        (framePass_ ? scratch_ : frame_).push_back({entry.top, slot, ticket, entry.waitFrame, fast});
         entry.where = Where::Frame;
     }
 }
@@ -323,33 +366,35 @@ void RoutineScheduler::Unfile(Entry& entry) {
 }
 
 void RoutineScheduler::PushTimer(std::vector<Timer>& timers, Entry& entry, std::uint32_t slot) {
-    timers.push_back({entry.deadline, timerOrder_++, slot, entry.ticket});
+    timers.push_back({entry.deadline, timerOrder_++, slot, tickets_[slot]});
     std::push_heap(timers.begin(), timers.end(), TimerLater{});
     entry.where = &timers == &gameTimers_ ? Where::GameTimers : Where::RealTimers;
 }
 
 void RoutineScheduler::Compact(std::vector<Timer>& timers) {
-    std::erase_if(timers, [this](const Timer& timer) { return !Current({timer.slot, timer.ticket}); });
+    std::erase_if(timers, [this](const Timer& timer) { return !Current(timer.slot, timer.ticket); });
     std::make_heap(timers.begin(), timers.end(), TimerLater{});
 }
 
 void RoutineScheduler::Release(std::uint32_t slot) {
     Entry& entry = At(slot);
     Unfile(entry);
-    ++entry.ticket;
+    ++tickets_[slot];
     entry.state = State::Free;
     entry.running = false;
     --live_;
     // Innermost first; destructors may start or stop routines.
     if (const Routine::Handle top = std::exchange(entry.top, {})) top.destroy();
-    while (!entry.parents.empty()) {
-        const Routine::Handle handle = entry.parents.back();
-        entry.parents.pop_back();
+    Cold& cold = ColdAt(slot);
+    while (!cold.parents.empty()) {
+        const Routine::Handle handle = cold.parents.back();
+        cold.parents.pop_back();
         handle.destroy();
     }
-    OwnerAlive alive = std::move(entry.alive);
-    entry.alive = nullptr;
-    entry.owner = nullptr;
+    OwnerAlive alive = std::move(cold.alive);
+    cold.alive = nullptr;
+    cold.owner = nullptr;
+    entry.hasAlive = false;
     ++entry.generation;
     free_.push_back(slot);
 }

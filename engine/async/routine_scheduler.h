@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <functional>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/async/error_handler.h"
@@ -79,26 +81,38 @@ private:
     enum class Wait : std::uint8_t { NextFrame, GameTime, RealTime, EndOfFrame, Poll };
     enum class Where : std::uint8_t { None, Frame, End, GameTimers, RealTimers };
 
+    // What a tick reads of every routine, kept small so a pass over many routines stays in cache.
     struct Entry {
-        Routine::Handle top;                   // the routine that is stepped
-        std::vector<Routine::Handle> parents;  // waiting for `top`, outermost first
-        const void* owner = nullptr;
-        OwnerAlive alive;
+        Routine::Handle top;  // the routine that is stepped
         std::uint32_t generation = 0;
-        std::uint32_t ticket = 0;  // changes whenever the routine is filed or released
         State state = State::Free;
         Wait wait = Wait::NextFrame;
         Where where = Where::None;
         bool running = false;
         bool anchored = false;  // the wait below is measured from a known frame
+        bool hasAlive = false;  // Cold::alive is set
         std::uint64_t waitFrame = 0;
         double deadline = 0;
     };
+    // The rest, read when a routine nests, ends or is stopped by owner.
+    struct Cold {
+        std::vector<Routine::Handle> parents;  // waiting for `top`, outermost first
+        const void* owner = nullptr;
+        OwnerAlive alive;
+    };
 
-    // One filing of a routine; stale once the entry's ticket moved on.
+    // One filing of a routine; stale once the slot's ticket moved on. A `fast` filing (an anchored
+    // next-frame wait without an owner check) carries all its pass needs: the pass steps it
+    // without reading the entry.
     struct Listed {
-        std::uint32_t slot;
-        std::uint32_t ticket;
+        Listed() = default;
+        Listed(Routine::Handle top, std::uint32_t slot, std::uint32_t ticket, std::uint64_t waitFrame = 0, bool fast = false)
+            : top(top), waitFrame(waitFrame), slot(slot), fast(fast), ticket(ticket) {}
+        Routine::Handle top;
+        std::uint64_t waitFrame = 0;  // fast filings: the frame it was filed in
+        std::uint32_t slot : 31 = 0;
+        std::uint32_t fast : 1 = 0;
+        std::uint32_t ticket = 0;
     };
     struct Timer {
         double deadline;
@@ -112,16 +126,20 @@ private:
         }
     };
 
+    static constexpr std::size_t kNextFrameIndex = 0;  // WaitNextFrame's place in WaitInstruction
+    static_assert(std::is_same_v<std::variant_alternative_t<kNextFrameIndex, WaitInstruction>, WaitNextFrame>);
+
     std::uint32_t Allocate();
-    void Advance(std::uint32_t slot, const RoutineTime* now);
+    // Steps the routine until it waits, ends or fails; `resumed`: its first step already ran.
+    void Advance(std::uint32_t slot, const RoutineTime* now, bool resumed = false);
     void File(Entry& entry, std::uint32_t slot, const RoutineTime* now);
     void Anchor(Entry& entry, const RoutineTime& now);
     void Unfile(Entry& entry);
-    bool Current(const Listed& item) const noexcept;
+    bool Current(std::uint32_t slot, std::uint32_t ticket) const noexcept;
     bool OwnerGone(std::uint32_t slot);
     void TickTimers(std::vector<Timer>& timers, double time, const RoutineTime& now);
     void TickFrame(const RoutineTime& now);
-    void Prefetch(std::size_t i) const noexcept;
+    void Prefetch(const std::vector<Listed>& list, std::size_t i) const noexcept;
     void TickEnd(const RoutineTime& now);
     void Place(Entry& entry, std::uint32_t slot);
     void PushTimer(std::vector<Timer>& timers, Entry& entry, std::uint32_t slot);
@@ -133,14 +151,21 @@ private:
     static constexpr std::uint32_t kChunkBits = 6, kChunkSize = 1u << kChunkBits, kChunkMask = kChunkSize - 1;
     Entry& At(std::uint32_t slot) noexcept { return chunks_[slot >> kChunkBits][slot & kChunkMask]; }
     const Entry& At(std::uint32_t slot) const noexcept { return chunks_[slot >> kChunkBits][slot & kChunkMask]; }
+    Cold& ColdAt(std::uint32_t slot) noexcept { return coldChunks_[slot >> kChunkBits][slot & kChunkMask]; }
     std::vector<std::unique_ptr<Entry[]>> chunks_;
+    std::vector<std::unique_ptr<Cold[]>> coldChunks_;
     std::uint32_t slots_ = 0;
     std::vector<std::uint32_t> free_;
+    // Per slot; changes whenever the routine is filed, released, or stopped while it runs.
+    std::vector<std::uint32_t> tickets_;
+    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+    std::uint32_t fastRunning_ = kNoSlot;  // the slot a fast step is running
+    bool framePass_ = false;               // TickFrame is walking frame_
     std::vector<Listed> frame_;  // next frame, predicates, operations and waits not yet anchored
     std::vector<Listed> end_;    // end of frame
     std::vector<Timer> gameTimers_;  // min-heaps on the deadline
     std::vector<Timer> realTimers_;
-    std::vector<Listed> scratch_;
+    std::vector<Listed> scratch_;  // the end-of-frame pass; filings during the frame pass
     std::vector<Timer> due_;
     std::size_t staleTimers_ = 0;  // heap items of routines that left the heap without a pop
     std::uint64_t timerOrder_ = 0;

@@ -295,6 +295,48 @@ TEST(RoutineScheduler, ARoutineCanStopItselfInsideItsOwnStep) {
     EXPECT_FALSE(f.scheduler.Stop(self));
 }
 
+// Routines that have waited a frame or more take the scheduler's short path; stops, endings and
+// other waits from inside that path behave as on the general one.
+TEST(RoutineScheduler, LongRunningRoutinesStopEndAndChangeWaitsFromTheirSteps) {
+    Frames f;
+    RoutineHandle self, sibling;
+    auto stopsItself = [&](Frames& f) -> Routine {
+        for (int i = 0; i < 3; ++i) co_yield nullptr;
+        EXPECT_TRUE(f.scheduler.Stop(self));
+        f.Mark("self-stopped");
+        co_yield nullptr;
+        f.Mark("never");
+    };
+    auto stopsSibling = [&](Frames& f) -> Routine {
+        for (int i = 0; i < 2; ++i) co_yield nullptr;
+        EXPECT_TRUE(f.scheduler.Stop(sibling));
+        f.Mark("sibling-stopped");
+    };
+    auto siblingBody = [](Frames& f) -> Routine {
+        for (;;) {
+            co_yield nullptr;
+            f.Mark("sibling");
+        }
+    };
+    auto changesWait = [](Frames& f) -> Routine {
+        for (int i = 0; i < 2; ++i) co_yield nullptr;
+        co_yield WaitForSecondsRealtime{0.25};
+        f.Mark("timer");
+        co_yield nullptr;
+        f.Mark("next");
+        co_yield WaitForEndOfFrame{};
+        f.Mark("end");
+    };
+    self = f.scheduler.Start(stopsItself(f));
+    f.scheduler.Start(stopsSibling(f));
+    sibling = f.scheduler.Start(siblingBody(f));  // listed after the routine that stops it
+    f.scheduler.Start(changesWait(f));
+    f.Run(8);
+    EXPECT_EQ(f.log, (Logs{"sibling@2:update", "sibling-stopped@3:update", "self-stopped@4:update",
+                           "timer@5:update", "next@6:update", "end@6:end"}));
+    EXPECT_EQ(f.scheduler.Count(), 0u);
+}
+
 TEST(RoutineScheduler, StopAllByOwnerStopsOnlyThatOwnersRoutines) {
     Frames f;
     int ownerA = 0, ownerB = 0;
