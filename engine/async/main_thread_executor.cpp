@@ -25,6 +25,7 @@ std::size_t MainThreadExecutor::Drain() {
     if (!IsMainThread()) throw std::logic_error("MainThreadExecutor::Drain: not on the main thread");
     if (draining_) throw std::logic_error("MainThreadExecutor::Drain: already draining");
     draining_ = true;
+    QueueReserved();
     if (context_.stopped()) context_.restart();
     // Handlers queued after this marker wait for the next Drain.
     const std::uint64_t marker = ++markersPosted_;
@@ -45,6 +46,52 @@ std::size_t MainThreadExecutor::Drain() {
     }
     draining_ = false;
     return ran - (markersRun_ >= marker ? 1 : 0);
+}
+
+void MainThreadExecutor::SetDeterministic(bool deterministic) noexcept {
+    deterministic_.store(deterministic, std::memory_order_relaxed);
+}
+
+MainThreadExecutor::Reservation MainThreadExecutor::Reserve() {
+    if (!IsDeterministic()) return Reservation(std::make_shared<Reservation::Ticket>(this, 0));
+    std::lock_guard lock(reservedMutex_);
+    const std::uint64_t id = nextReservation_++;
+    reserved_.push_back({id, false, {}});
+    ++unsettled_;
+    return Reservation(std::make_shared<Reservation::Ticket>(this, id));
+}
+
+void MainThreadExecutor::Settle(std::uint64_t id, std::function<void()> fn) {
+    std::lock_guard lock(reservedMutex_);
+    ReservedSlot& slot = reserved_[id - reserved_.front().id];
+    slot.settled = true;
+    slot.fn = std::move(fn);
+    if (--unsettled_ == 0) reservedSettled_.notify_all();
+}
+
+// Waits (deterministic mode) for the outstanding reservations, then queues the settled ones from
+// the front in reservation order; a place still open keeps those behind it for a later Drain.
+void MainThreadExecutor::QueueReserved() {
+    std::unique_lock lock(reservedMutex_);
+    if (IsDeterministic()) reservedSettled_.wait(lock, [this] { return unsettled_ == 0; });
+    while (!reserved_.empty() && reserved_.front().settled) {
+        if (reserved_.front().fn) asio::post(context_, std::move(reserved_.front().fn));
+        reserved_.pop_front();
+    }
+}
+
+void MainThreadExecutor::Reservation::Post(std::function<void()> fn) {
+    if (!ticket_) throw std::logic_error("MainThreadExecutor::Reservation::Post: no reservation");
+    if (ticket_->settled.exchange(true))
+        throw std::logic_error("MainThreadExecutor::Reservation::Post: already posted");
+    if (ticket_->id == 0)
+        ticket_->executor->Post(std::move(fn));
+    else
+        ticket_->executor->Settle(ticket_->id, std::move(fn));
+}
+
+MainThreadExecutor::Reservation::Ticket::~Ticket() {
+    if (id != 0 && !settled.exchange(true)) executor->Settle(id, nullptr);
 }
 
 namespace {

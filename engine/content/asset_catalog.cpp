@@ -44,8 +44,9 @@ struct AssetCatalog::Shared {
             return priority != other.priority ? priority < other.priority : order > other.order;
         }
     };
-    // Worker jobs touch only what they capture by value and post back through the executor;
-    // the posted work runs only while the catalog is alive.
+    // Worker jobs touch only what they capture by value and answer through a reservation on the
+    // main-thread executor taken when the job was queued (so a deterministic drain waits for it);
+    // the answer runs only while the catalog is alive.
     std::mutex mutex;
     std::priority_queue<Job> jobs;
     uint64_t next = 0;
@@ -140,7 +141,8 @@ CatalogHandle AssetCatalog::LoadCatalogAsync(const fs::path& file) {
     auto op = std::make_shared<CatalogOperation>(file.string());
     Track(op);
     auto shared = shared_;
-    shared_->Push(workers_, 0, [this, op, file, shared, loaders = &loaders_, mainThread = &main_] {
+    shared_->Push(workers_, 0, [this, op, file, shared, loaders = &loaders_,
+                                answer = main_.Reserve()]() mutable {
         std::vector<CatalogEntry> entries;
         std::string error;
         try {
@@ -148,7 +150,7 @@ CatalogHandle AssetCatalog::LoadCatalogAsync(const fs::path& file) {
         } catch (...) {
             error = Engine::DescribeException(std::current_exception());
         }
-        mainThread->Post([this, op, shared, entries = std::move(entries), error = std::move(error)]() mutable {
+        answer.Post([this, op, shared, entries = std::move(entries), error = std::move(error)]() mutable {
             if (!shared->alive) return;
             if (!error.empty()) return op->Finish(AsyncStatus::Failed, error);
             op->entryCount_ = entries.size();
@@ -241,7 +243,8 @@ AssetHandle AssetCatalog::LoadAsset(const std::string& address, const std::vecto
 void AssetCatalog::StartAsset(const std::shared_ptr<AssetEntryState>& entry, int priority) {
     auto shared = shared_;
     AssetSource source{entry->entry.address, entry->entry.path, entry->entry.kind};
-    shared_->Push(workers_, priority, [this, entry, shared, source, loader = entry->loader, mainThread = &main_] {
+    shared_->Push(workers_, priority, [this, entry, shared, source, loader = entry->loader,
+                                       answer = main_.Reserve()]() mutable {
         auto payload = std::make_shared<std::any>();
         std::vector<std::string> deps;
         std::string error;
@@ -251,7 +254,7 @@ void AssetCatalog::StartAsset(const std::shared_ptr<AssetEntryState>& entry, int
         } catch (...) {
             error = Engine::DescribeException(std::current_exception());
         }
-        mainThread->Post([this, entry, shared, source, payload, deps = std::move(deps), error = std::move(error)] {
+        answer.Post([this, entry, shared, source, payload, deps = std::move(deps), error = std::move(error)] {
             if (!shared->alive) return;
             if (!error.empty()) return FinishAsset(entry, AsyncStatus::Failed, error);
             entry->status = AsyncStatus::Running;
@@ -354,7 +357,8 @@ SceneHandle AssetCatalog::LoadSceneAsync(const std::string& address, LoadSceneMo
     entry.path = std::move(*file);
     int buildIndex = BuildIndexOf(*found);
     auto shared = shared_;
-    shared_->Push(workers_, priority, [this, op, entry, buildIndex, shared, loader, mainThread = &main_] {
+    shared_->Push(workers_, priority, [this, op, entry, buildIndex, shared, loader,
+                                       answer = main_.Reserve()]() mutable {
         auto payload = std::make_shared<std::any>();
         std::vector<std::string> deps;
         std::string error;
@@ -365,7 +369,7 @@ SceneHandle AssetCatalog::LoadSceneAsync(const std::string& address, LoadSceneMo
             error = Engine::DescribeException(std::current_exception());
         }
         op->SetProgress(0.5f);
-        mainThread->Post([this, op, entry, buildIndex, shared, payload, deps = std::move(deps), error = std::move(error)] {
+        answer.Post([this, op, entry, buildIndex, shared, payload, deps = std::move(deps), error = std::move(error)] {
             if (!shared->alive) return;
             if (!error.empty()) return op->Finish(AsyncStatus::Failed, error);
             LoadDependencies(deps, {entry.address}, [this, op, entry, buildIndex, payload](std::vector<AssetHandle> handles,

@@ -1,6 +1,8 @@
 #pragma once
 // The asset catalog: addresses -> files and asset kinds, asynchronous loads answered on the main
 // thread (files are read on the worker pool), reference-counted release, and scene loads.
+// Each read reserves its answer on the main-thread executor, so with deterministic drains a read
+// queued in one frame (or between frames) is answered at the next frame's drain, in queue order.
 // Main thread only, except where noted.
 #include <filesystem>
 #include <functional>

@@ -48,6 +48,8 @@ Runtime::Runtime(RuntimeOptions options)
     previous_ = g_current;
     g_current = this;
     MainThread().SetMainThread();
+    previousDeterministic_ = MainThread().IsDeterministic();
+    MainThread().SetDeterministic(options.fixedFrameInterval > 0);
     Scene& first = scenes_->CreateScene("Untitled");
     scenes_->AddLoadedScene(first, LoadSceneMode::Single);
 }
@@ -57,6 +59,7 @@ Runtime::~Runtime() {
     scenes_->UnloadAll();
     lifecycle_->DestroyAll();
     routines_.reset();
+    MainThread().SetDeterministic(previousDeterministic_);
     g_current = previous_;
 }
 

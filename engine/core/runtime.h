@@ -18,6 +18,10 @@
 //  12. routines, end-of-frame phase
 //  13. deferred destroys
 // After the frame, a quit request runs OnApplicationQuit on every live behaviour and stops the loop.
+//
+// With the deterministic clock the main-thread executor drains deterministically: work reserved on
+// it (catalog reads on the worker pool) is answered at the first drain after it began, so a run
+// of the same content takes the same frames however loaded the machine is.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,7 +42,8 @@ class MainThreadExecutor;
 class RoutineScheduler;
 
 struct RuntimeOptions {
-    // Seconds per frame of the deterministic clock; 0 selects the real-time clock.
+    // Seconds per frame of the deterministic clock (which also makes the main-thread drain
+    // deterministic); 0 selects the real-time clock.
     double fixedFrameInterval = 1.0 / 60.0;
     double fixedDeltaTime = 0.02;
     int targetFrameRate = -1;
@@ -107,6 +112,7 @@ private:
     std::vector<AppEvent> events_;
     std::vector<AppEvent> eventBatch_;
     Runtime* previous_ = nullptr;
+    bool previousDeterministic_ = false;
 };
 
 // Destroys a game object (with its children) or a component at the end of the frame. Its

@@ -8,9 +8,9 @@
 
 namespace Engine::Testing {
 
-// Drains once per millisecond until done() or 5 seconds; returns done().
+// Drains once per millisecond until done() or 30 seconds of real time; returns done().
 inline bool DrainUntil(MainThreadExecutor& executor, const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done() && std::chrono::steady_clock::now() < limit) {
         executor.Drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,6 +1,7 @@
 #include "engine/async/main_thread_executor.h"
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -57,6 +58,73 @@ TEST(MainThreadExecutor, WorkPostedWhileDrainingWaitsForTheNextDrain) {
     EXPECT_EQ(order, std::vector<std::string>{"first"});
     executor.Drain();
     EXPECT_EQ(order, (std::vector<std::string>{"first", "reposted"}));
+}
+
+TEST(MainThreadExecutor, DeterministicDrainWaitsForReservedWorkAndRunsItInReservationOrder) {
+    MainThreadExecutor executor;
+    executor.SetDeterministic(true);
+    std::vector<std::string> order;
+    std::vector<MainThreadExecutor::Reservation> places{executor.Reserve(), executor.Reserve(), executor.Reserve()};
+    executor.Post([&] { order.push_back("plain"); });
+    // Filled last to first, the first only after a while: the drain waits and keeps the order.
+    std::thread worker([&] {
+        for (int i = 2; i >= 0; --i) {
+            if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            places[i].Post([&order, i] { order.push_back("reserved " + std::to_string(i)); });
+        }
+    });
+    EXPECT_EQ(executor.Drain(), 4u);
+    worker.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"plain", "reserved 0", "reserved 1", "reserved 2"}));
+    EXPECT_THROW(places[0].Post([] {}), std::logic_error);
+}
+
+TEST(MainThreadExecutor, AReservationGivenUpReleasesItsPlace) {
+    MainThreadExecutor executor;
+    executor.SetDeterministic(true);
+    int ran = 0;
+    auto kept = executor.Reserve();
+    {
+        auto dropped = executor.Reserve();
+        auto copy = dropped;  // copies share the place; the last one gives it up
+    }
+    std::thread([kept]() mutable { kept.Post([] {}); }).join();
+    auto later = executor.Reserve();
+    later.Post([&] { ++ran; });
+    EXPECT_EQ(executor.Drain(), 2u);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(MainThreadExecutor, WorkReservedDuringADrainIsWaitedForAtTheNext) {
+    MainThreadExecutor executor;
+    executor.SetDeterministic(true);
+    std::vector<std::string> order;
+    std::thread worker;
+    executor.Post([&] {
+        order.push_back("first");
+        worker = std::thread([&, place = executor.Reserve()]() mutable {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            place.Post([&] { order.push_back("answer"); });
+        });
+    });
+    EXPECT_EQ(executor.Drain(), 1u);
+    EXPECT_EQ(executor.Drain(), 1u);
+    worker.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "answer"}));
+}
+
+TEST(MainThreadExecutor, OutsideDeterministicModeAReservationIsAPlainPost) {
+    MainThreadExecutor executor;
+    EXPECT_FALSE(executor.IsDeterministic());
+    int ran = 0;
+    auto place = executor.Reserve();
+    EXPECT_EQ(executor.Drain(), 0u);  // does not wait
+    place.Post([&] { ++ran; });
+    EXPECT_EQ(executor.Drain(), 1u);
+    EXPECT_EQ(ran, 1);
+    MainThreadExecutor::Reservation none;
+    EXPECT_FALSE(none);
+    EXPECT_THROW(none.Post([] {}), std::logic_error);
 }
 
 TEST(MainThreadExecutor, AThrowingHandlerIsReportedAndDrainingGoesOn) {

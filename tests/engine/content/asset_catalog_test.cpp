@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "engine/async/main_thread_executor.h"
@@ -55,13 +58,11 @@ protected:
         catalog.reset();
         fs::remove_all(folder);
     }
-    // Steps frames until `done` holds (bounded, so a lost answer fails instead of hanging).
+    // Steps frames until `done` holds. The runtime's clock is deterministic, so each level of
+    // reads is answered at the next frame's drain however long it takes: a few frames suffice.
     template <class F>
     bool StepUntil(F done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            runtime.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        for (int i = 0; i < 10 && !done(); ++i) runtime.Step();
         return done();
     }
     SceneHandle LoadScene(const std::string& address, LoadSceneMode mode, bool activate = true) {
@@ -212,6 +213,97 @@ TEST_F(AssetCatalogTest, ExtraCatalogFileAddsEntriesOrReportsFailure) {
     EXPECT_EQ(evil->Status(), AsyncStatus::Failed);
     EXPECT_NE(evil->Error().find("/entries/0/file"), std::string::npos) << evil->Error();
     EXPECT_EQ(catalog->Find("Evil"), nullptr);
+}
+
+// Reads that take a while: the answer's frame must not depend on how long they take.
+class DelayedLoader final : public AssetLoader {
+public:
+    explicit DelayedLoader(std::shared_ptr<const AssetLoader> inner, std::function<void()> delay)
+        : inner_(std::move(inner)), delay_(std::move(delay)) {}
+    std::any Read(const AssetSource& source) const override {
+        delay_();
+        return inner_->Read(source);
+    }
+    std::vector<std::string> Dependencies(const std::any& payload) const override {
+        return inner_->Dependencies(payload);
+    }
+    std::unique_ptr<Object> Build(std::any& payload, const AssetSource& source,
+                                  const AssetResolver& dependencies) const override {
+        return inner_->Build(payload, source, dependencies);
+    }
+
+private:
+    std::shared_ptr<const AssetLoader> inner_;
+    std::function<void()> delay_;
+};
+
+TEST_F(AssetCatalogTest, DeterministicDrainsAnswerEachLevelOfReadsAtTheNextFrame) {
+    const auto slow = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    for (const char* kind : {"text", "settings", "scene", "template"})
+        loaders.Register(kind, std::make_shared<DelayedLoader>(loaders.Find(kind), slow));
+    struct Case {
+        const char* address;
+        int frames;  // one per level: the asset, then its dependencies
+    };
+    for (const Case& c : {Case{"hello.txt", 1}, Case{"Prefabs/Box.template", 1}, Case{"Game.asset", 2}}) {
+        auto op = catalog->LoadAssetAsync(c.address);
+        for (int frame = 1; frame < c.frames; ++frame) {
+            runtime.Step();
+            EXPECT_FALSE(op->IsDone()) << c.address << " at frame " << frame;
+        }
+        runtime.Step();
+        EXPECT_EQ(op->Status(), AsyncStatus::Succeeded) << c.address << ": " << op->Error();
+        catalog->Release(op);
+    }
+    auto scene = catalog->LoadSceneAsync("Scenes/A.scene");
+    runtime.Step();
+    EXPECT_FALSE(scene->IsDone());
+    runtime.Step();
+    EXPECT_EQ(scene->Status(), AsyncStatus::Succeeded) << scene->Error();
+}
+
+// A read that waits until the test lets it go (or 30 s, so a wrong wait fails instead of hanging).
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    void Wait() {
+        std::unique_lock lock(mutex);
+        opened.wait_for(lock, std::chrono::seconds(30), [this] { return open; });
+    }
+    void Open() {
+        std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+};
+
+TEST(AssetCatalogRealTime, DrainsDoNotWaitForReads) {
+    RuntimeOptions options;
+    options.fixedFrameInterval = 0;
+    Runtime runtime(options);
+    EXPECT_FALSE(runtime.executor().IsDeterministic());
+    AssetLoaderRegistry loaders;
+    RegisterContentLoaders(loaders);
+    auto gate = std::make_shared<Gate>();
+    loaders.Register("text", std::make_shared<DelayedLoader>(loaders.Find("text"), [gate] { gate->Wait(); }),
+                     {".txt"});
+    WorkerPool pool{2};
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kes-catalog-realtime-" + std::to_string(::getpid()));
+    WriteFile(folder / "hello.txt", "hello");
+    {
+        AssetCatalog catalog(runtime.scenes(), runtime.executor(), pool, loaders);
+        catalog.AddFolder(folder);
+        auto op = catalog.LoadAssetAsync("hello.txt");
+        runtime.Step();
+        EXPECT_FALSE(op->IsDone());
+        gate->Open();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!op->IsDone() && std::chrono::steady_clock::now() < deadline) runtime.Step();
+        EXPECT_EQ(op->Status(), AsyncStatus::Succeeded) << op->Error();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -182,6 +182,22 @@ TEST(FrameLoop, RealTimeClockHonoursTargetFrameRate) {
     EXPECT_GT(Time::deltaTime(), 0.0);
 }
 
+TEST(FrameLoop, TheClockChoosesDeterministicDrainsUntilTheRuntimeEnds) {
+    const bool before = MainThread().IsDeterministic();
+    {
+        Runtime deterministic;
+        EXPECT_TRUE(MainThread().IsDeterministic());
+        {
+            RuntimeOptions o;
+            o.fixedFrameInterval = 0;  // real time
+            Runtime realTime(o);
+            EXPECT_FALSE(MainThread().IsDeterministic());
+        }
+        EXPECT_TRUE(MainThread().IsDeterministic());
+    }
+    EXPECT_EQ(MainThread().IsDeterministic(), before);
+}
+
 TEST(FrameHooks, OrderAndRemovalFromInsideACallback) {
     FrameHooks hooks;
     Log log;

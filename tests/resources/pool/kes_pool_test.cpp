@@ -4,12 +4,20 @@
 
 #include <random>
 
+#include "engine/content/text_asset.h"
+#include "engine/core/component.h"
 #include "engine/log/log_capture.h"
 #include "kestrune/resources/pool/pool_object_container.h"
 #include "tests/resources/support/catalog_fixture.h"
 
 namespace Kestrune::Resource::Pool {
 namespace {
+
+// A component whose asset reference makes its template one dependency level (one frame) slower.
+class NeedsText : public Engine::Behaviour {
+public:
+    Engine::Ref<Engine::TextAsset> text;
+};
 
 class KesPoolTest : public KesResourceTest::CatalogFixture {
 protected:
@@ -80,6 +88,10 @@ TEST_F(KesPoolTest, DestroyedIdleCopyNoLongerCountsAndPoolThatAgesBeforeArrivalL
     runtime.RunFrames(40);
     EXPECT_FALSE(KesPool::IsPoolExist("Box"));
 
+    // Ball arrives at the second frame; the pool ages out in the first.
+    Engine::TypeRegistry::Instance().Register<NeedsText, Engine::Behaviour>("Tests.Pool.NeedsText").Field("text", &NeedsText::text);
+    KesResourceTest::WriteText(folder / "Prefabs/Ball.template", R"({"kind": "template", "objects": [{"id": 1, "name": "Ball",
+        "components": [{"type": "Tests.Pool.NeedsText", "fields": {"text": {"asset": "hello.txt"}}}]}]})");
     KesPool::Request("Ball", [](const ResourceRef&, const ResourceArgs&) { FAIL() << "disposed pool served"; }, -1);
     runtime.Step();  // negative lifetime: disposed in the first frame
     ASSERT_FALSE(KesPool::IsPoolExist("Ball"));
