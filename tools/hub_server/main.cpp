@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
             options.address = argv[++i];
         } else {
             std::cerr << "usage: kes-hub-server [--port N] [--bind ADDRESS] [--fault "
-                         "none|close-mid-frame|header-above-3|command-above-3|silent|slow-reader|reset]\n";
+                         "none|close-mid-frame|header-above-3|command-above-3|silent|slow-reader|reset|ping-backlog]\n";
             return arg == "--help" ? 0 : 2;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <asio/bind_executor.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/dispatch.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
@@ -244,8 +245,10 @@ void KesConnect::RegisterMethods(const std::shared_ptr<Link>& link) {
     });
     std::weak_ptr<Link> weakLink = link;
     auto main = main_;
+    // The receive loop raises the notice on the main thread; it runs there at once, so the script
+    // hears of the close in the pass that saw it.
     link->connection->AddCloseHandler([weak, weakLink, main](std::exception_ptr error) {
-        asio::post(main, [weak, weakLink, error] {
+        asio::dispatch(main, [weak, weakLink, error] {
             auto self = weak.lock();
             auto closed = weakLink.lock();
             if (self && closed) self->OnClose(closed, error);

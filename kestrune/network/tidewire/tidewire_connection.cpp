@@ -136,12 +136,17 @@ void TidewireConnection::RenewStopCts() {
 asio::awaitable<void> TidewireConnection::StartAsync(Common::TracePtr trace, CancellationToken token) {
     CheckDisposed();
     auto self = shared_from_this();
-    co_await asio::co_spawn(context_, self->StartAsyncInner(std::move(trace), std::move(token)), asio::use_awaitable);
+    auto state = co_await asio::co_spawn(context_, self->StartAsyncInner(std::move(trace), std::move(token)), asio::use_awaitable);
+    // Posted, so that the caller resumes (on the connecting thread) before any handler runs: bytes
+    // that came with Ready reach the handlers only after the caller has seen the start complete.
+    asio::post(context_, [self, state] { asio::co_spawn(self->context_, self->StartReceiveLoopAsync(state), asio::detached); });
 }
 
-asio::awaitable<void> TidewireConnection::StartAsyncInner(Common::TracePtr trace, CancellationToken token) {
+asio::awaitable<std::shared_ptr<ConnectionState>> TidewireConnection::StartAsyncInner(Common::TracePtr trace,
+                                                                                     CancellationToken token) {
     co_await stateLock_.WaitAsync();
     SemaphoreReleaser release(stateLock_);
+    std::shared_ptr<ConnectionState> state;
     std::exception_ptr failure;
     try {
         if (overallState_.load() != TidewireConnectionState::Disconnected)
@@ -151,7 +156,7 @@ asio::awaitable<void> TidewireConnection::StartAsyncInner(Common::TracePtr trace
         if (stop->IsCancellationRequested())
             throw InvalidOperationError(fmt::format("The {0} cannot be started while StopAsync is running.", FullName));
         auto linked = CreateLinkedToken(token, stop->Token());
-        co_await StartAsyncCore(std::move(trace), linked.token);
+        state = co_await StartAsyncCore(std::move(trace), linked.token);
         ChangeState(TidewireConnectionState::Connecting, TidewireConnectionState::Connected);
     } catch (...) {
         failure = std::current_exception();
@@ -163,9 +168,10 @@ asio::awaitable<void> TidewireConnection::StartAsyncInner(Common::TracePtr trace
         }
         std::rethrow_exception(failure);
     }
+    co_return state;
 }
 
-asio::awaitable<void> TidewireConnection::StartAsyncCore(Common::TracePtr trace, CancellationToken token) {
+asio::awaitable<std::shared_ptr<ConnectionState>> TidewireConnection::StartAsyncCore(Common::TracePtr trace, CancellationToken token) {
     token.ThrowIfCancellationRequested();
     CheckDisposed();
     auto connection = co_await connectionFactory_.ConnectAsync(endPoint_, std::move(trace), token);
@@ -183,8 +189,7 @@ asio::awaitable<void> TidewireConnection::StartAsyncCore(Common::TracePtr trace,
         std::rethrow_exception(failure);
     }
     currentState_ = state;
-    auto self = shared_from_this();
-    asio::co_spawn(context_, self->StartReceiveLoopAsync(state), asio::detached);
+    co_return state;
 }
 
 asio::awaitable<void> TidewireConnection::GreetingAsync(std::shared_ptr<ConnectionState> state, CancellationToken token) {
@@ -323,11 +328,13 @@ asio::awaitable<void> TidewireConnection::StartReceiveLoopAsync(std::shared_ptr<
     } catch (...) {
     }
     state->stopping.store(true);
-    co_await timerEnded->WaitAsync();
+    // The close notice goes out in this same pass; the stopped timer loop, which touches only the
+    // deadlines and the input, is waited for afterwards.
     try {
         co_await CloseConnectionAsync(state);
     } catch (...) {
     }
+    co_await timerEnded->WaitAsync();
     state->ReceiveEnded.Set();
 }
 
@@ -428,22 +435,31 @@ std::shared_ptr<ConnectionState> TidewireConnection::ActiveStateOrRelease(const 
 }
 
 // One coroutine per send: a free lock and a flush below the pause threshold complete without
-// suspending, so an uncontended send makes no nested coroutine frames.
+// suspending, so an uncontended send makes no nested coroutine frames. The lock covers the check,
+// the encode and the flush's publication, never a wait for room: frames stay whole and in order,
+// sends behind a full socket have their frames queued in the output already (they leave as fast
+// as the socket takes them) and wait for room together, so they all fail at once when the
+// transport ends. With `waitForRoom` false (commands) the send ends once its frame is queued.
 template <class Record, class Write>
 asio::awaitable<void> TidewireConnection::SendCore(std::shared_ptr<TidewireConnection> self, const char* methodName,
-                                                   Record record, Write write) {
+                                                   Record record, Write write, bool waitForRoom) {
     CheckDisposed();
     if (!stateLock_.TryWait()) co_await stateLock_.WaitAsync();
     auto state = ActiveStateOrRelease(methodName);
-    SemaphoreReleaser release(stateLock_);
-    CheckDisposed();
-    auto& output = state->Connection->Transport().Output;
-    write(output, record);
-    state->ResetSendPing();
-    Kestrune::Network::Async::FlushResult flushed;
-    if (auto now = output.TryFlush()) flushed = *now;
-    else flushed = co_await output.FlushWaitAsync(asio::use_awaitable);
-    if (flushed.IsCompleted || flushed.IsCanceled)
+    std::optional<Kestrune::Network::Async::FlushResult> flushed;
+    {
+        SemaphoreReleaser release(stateLock_);
+        CheckDisposed();
+        auto& output = state->Connection->Transport().Output;
+        write(output, record);
+        state->ResetSendPing();
+        flushed = output.TryFlush();
+    }
+    if (!flushed) {
+        if (!waitForRoom) co_return;
+        flushed = co_await state->Connection->Transport().Output.FlushWaitAsync(asio::use_awaitable);
+    }
+    if (flushed->IsCompleted || flushed->IsCanceled)
         throw InvalidOperationError("The connection is closed; the frame was not sent.");
 }
 
@@ -451,12 +467,13 @@ asio::awaitable<void> TidewireConnection::SendCore(std::shared_ptr<TidewireConne
 // flush completes at once below the pause threshold, so a send costs no executor hop.
 asio::awaitable<void> TidewireConnection::SendCoreAsync(TdwMessage message, CancellationToken) {
     auto write = [](auto& output, const TdwMessage& m) { TdwProtocol::WriteMessage(output, m); };
-    return SendCore(shared_from_this(), "SendCoreAsyncCore", std::move(message), write);
+    return SendCore(shared_from_this(), "SendCoreAsyncCore", std::move(message), write, true);
 }
 
+// A command never waits for room, so the receive loop's Pong never waits on queued sends.
 asio::awaitable<void> TidewireConnection::SendCommandAsync(TdwCommand command, CancellationToken) {
     auto write = [](auto& output, const TdwCommand& c) { TdwProtocol::WriteCommand(output, c); };
-    return SendCore(shared_from_this(), "SendCommandAsyncCore", std::move(command), write);
+    return SendCore(shared_from_this(), "SendCommandAsyncCore", std::move(command), write, false);
 }
 
 // ---- stop and dispose -------------------------------------------------------------------------

@@ -4,8 +4,10 @@
 // one asynchronous lock, a close notice, and a dispose that never blocks. Single use.
 //
 // Threads: the start sequence and the receive loop (and so every handler) run on `context`, the
-// connecting thread's executor; the timer loop and dispose run on `pool`; a send runs inline on
-// the caller's executor. Awaiting any operation resumes the caller on its own executor.
+// connecting thread's executor; the receive loop starts after the start's caller has resumed.
+// The timer loop and dispose run on `pool`; a send runs inline on the caller's executor. Awaiting
+// any operation resumes the caller on its own executor. No send holds the lock while it waits,
+// so the receive loop never waits on queued sends.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -58,7 +60,9 @@ public:
     // OperationCanceledError on time-out or stop). Start once.
     asio::awaitable<void> StartAsync(Common::TracePtr trace = nullptr, Kestrune::Network::Async::CancellationToken token = {});
     // Sends one frame; fails with InvalidOperationError when not connected or when the transport
-    // no longer sends, ObjectDisposedError after dispose.
+    // no longer sends, ObjectDisposedError after dispose. A message completes when the output has
+    // room again (while the socket is behind, every waiting message completes or fails together);
+    // a command completes once its frame is queued, without waiting for room.
     asio::awaitable<void> SendCoreAsync(Protocol::TdwMessage message, Kestrune::Network::Async::CancellationToken token = {});
     asio::awaitable<void> SendCommandAsync(Protocol::TdwCommand command, Kestrune::Network::Async::CancellationToken token = {});
 
@@ -97,8 +101,11 @@ private:
     std::shared_ptr<Kestrune::Network::Async::CancellationSource> StopCts();
     void RenewStopCts();
 
-    asio::awaitable<void> StartAsyncInner(Common::TracePtr trace, Kestrune::Network::Async::CancellationToken token);
-    asio::awaitable<void> StartAsyncCore(Common::TracePtr trace, Kestrune::Network::Async::CancellationToken token);
+    // Both end with the connection's state, under which the receive loop then runs.
+    asio::awaitable<std::shared_ptr<ConnectionState>> StartAsyncInner(Common::TracePtr trace,
+                                                                      Kestrune::Network::Async::CancellationToken token);
+    asio::awaitable<std::shared_ptr<ConnectionState>> StartAsyncCore(Common::TracePtr trace,
+                                                                     Kestrune::Network::Async::CancellationToken token);
     asio::awaitable<void> GreetingAsync(std::shared_ptr<ConnectionState> state, Kestrune::Network::Async::CancellationToken token);
     asio::awaitable<void> StartReceiveLoopAsync(std::shared_ptr<ConnectionState> state);
     asio::awaitable<void> HandleMessage(const Protocol::TdwMessage& message);
@@ -110,7 +117,8 @@ private:
     // lock is released and the not-active error thrown.
     std::shared_ptr<ConnectionState> ActiveStateOrRelease(const char* methodName);
     template <class Record, class Write>
-    asio::awaitable<void> SendCore(std::shared_ptr<TidewireConnection> self, const char* methodName, Record record, Write write);
+    asio::awaitable<void> SendCore(std::shared_ptr<TidewireConnection> self, const char* methodName, Record record, Write write,
+                                   bool waitForRoom);
 
     const asio::ip::tcp::endpoint endPoint_;
     const asio::any_io_executor context_;

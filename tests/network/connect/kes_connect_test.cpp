@@ -75,6 +75,25 @@ TEST_F(KesConnectTest, PingIsAnsweredByOnePongAndEmptyMessagesArrive) {
     EXPECT_EQ(server.PongCount(), 1u);
 }
 
+TEST_F(KesConnectTest, MessageThatCameWithReadyArrivesAfterOnConnect) {
+    Kestrune::Tests::HubServerOptions options;
+    options.reply = {{0x00, 0x01, 0x00, 0x01, 0x01, 0x07}};  // Ready and a message in one write
+    options.echo = false;
+    HubServer server(options);
+    Run(R"(
+        function Network.OnReceive(buffer)
+            events[#events + 1] = "receive:" .. tostring(conn.IsConnected)
+            conn:Send('r')
+        end
+        conn:Dispose()
+        conn = Kestrune.Network.KesConnect.New()
+    )");
+    Connect(server);
+    WaitEvents("connect receive:true");
+    EXPECT_TRUE(PumpUntil([&] { return server.MessageCount() == 1; }));
+    EXPECT_FALSE(log_.Contains("Not connected"));
+}
+
 TEST_F(KesConnectTest, SecondConnectInFlightSupersedesTheFirst) {
     HubServer server;
     Run("conn:Connect('" + Endpoint(server) + "') conn:Connect('" + Endpoint(server) + "')");

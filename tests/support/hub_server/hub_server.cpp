@@ -32,6 +32,7 @@ std::optional<HubFault> ParseHubFault(const std::string& name) {
     if (name == "silent") return HubFault::SilentAfterGreeting;
     if (name == "slow-reader") return HubFault::SlowReader;
     if (name == "reset") return HubFault::Reset;
+    if (name == "ping-backlog") return HubFault::PingWhileBackedUp;
     return std::nullopt;
 }
 
@@ -41,9 +42,11 @@ struct HubServer::Session : std::enable_shared_from_this<Session> {
     HubServer& server;
     asio::ip::tcp::socket socket;
     std::deque<Bytes> outbox;
+    std::size_t outboxBytes = 0;  // queued, not yet written
     bool writing = false;
 
     void Write(Bytes bytes) {
+        outboxBytes += bytes.size();
         outbox.push_back(std::move(bytes));
         if (writing) return;
         writing = true;
@@ -54,13 +57,22 @@ struct HubServer::Session : std::enable_shared_from_this<Session> {
         while (!self->outbox.empty()) {
             std::error_code ec;
             co_await asio::async_write(self->socket, asio::buffer(self->outbox.front()), asio::redirect_error(asio::use_awaitable, ec));
+            self->outboxBytes -= self->outbox.front().size();
             self->outbox.pop_front();
             if (ec) {
                 self->outbox.clear();
+                self->outboxBytes = 0;
                 break;
             }
         }
         self->writing = false;
+    }
+
+    static asio::awaitable<void> PingEvery(std::shared_ptr<Session> self, std::chrono::milliseconds interval) {
+        while (self->socket.is_open()) {
+            self->Write({0x00, 0x02, 0x00});
+            co_await self->Sleep(interval);
+        }
     }
 
     asio::awaitable<void> Sleep(std::chrono::milliseconds delay) {
@@ -102,20 +114,32 @@ struct HubServer::Session : std::enable_shared_from_this<Session> {
             if (command) {
                 if (code == 3) server.Record([&] { ++server.pongs_; });
             } else {
-                if (server.options_.echo) {
-                    Write(MessageFrame(payload));
-                }
+                // Recorded before the echo leaves, so a client that has the echo finds it counted.
+                Bytes echo = server.options_.echo ? MessageFrame(payload) : Bytes{};
                 server.Record([&] { server.messages_.push_back(std::move(payload)); });
+                if (server.options_.echo) Write(std::move(echo));
             }
         }
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(at));
         return true;
     }
 
-    asio::awaitable<void> ReadUntilClosed(std::size_t chunk, std::chrono::milliseconds pause, bool parse) {
+    // Resets the connection: the close that follows sends RST.
+    void Reset() {
+        std::error_code ec;
+        socket.set_option(asio::socket_base::linger(true, 0), ec);
+        socket.close(ec);
+    }
+
+    // Reads until the client closes, not while reading is paused; with `backlog`, a read waits
+    // while more than that many bytes of echoes wait unsent (the server keeps pace with the
+    // client's reading, no further).
+    asio::awaitable<void> ReadUntilClosed(std::size_t chunk, std::chrono::milliseconds pause, bool parse, std::size_t backlog = 0) {
         Bytes buffer;
         Bytes piece(chunk);
         for (;;) {
+            while ((server.readingPaused_.load() || (backlog > 0 && outboxBytes > backlog)) && socket.is_open())
+                co_await Sleep(std::chrono::milliseconds(1));
             std::error_code ec;
             std::size_t n = co_await socket.async_read_some(asio::buffer(piece), asio::redirect_error(asio::use_awaitable, ec));
             if (ec) break;
@@ -158,7 +182,14 @@ struct HubServer::Session : std::enable_shared_from_this<Session> {
                         break;
                     case HubFault::Reset:
                         co_await self->Sleep(std::chrono::milliseconds(20));
-                        self->socket.set_option(asio::socket_base::linger(true, 0), ec);
+                        self->Reset();
+                        break;
+                    case HubFault::PingWhileBackedUp:
+                        // Small buffers, so that the echoes back up in the outbox rather than in the kernel.
+                        self->socket.set_option(asio::socket_base::receive_buffer_size(64 * 1024), ec);
+                        self->socket.set_option(asio::socket_base::send_buffer_size(64 * 1024), ec);
+                        asio::co_spawn(self->socket.get_executor(), PingEvery(self, std::chrono::milliseconds(200)), asio::detached);
+                        co_await self->ReadUntilClosed(64 * 1024, {}, true, 256 * 1024);
                         break;
                     case HubFault::SlowReader:
                         co_await self->ReadUntilClosed(256, std::chrono::milliseconds(1), true);
@@ -255,14 +286,25 @@ void HubServer::CloseAll() {
     });
 }
 
+void HubServer::PauseReading(bool paused) { readingPaused_.store(paused); }
+
+void HubServer::ResetAll() {
+    asio::post(io_, [this] {
+        std::vector<std::shared_ptr<Session>> sessions;
+        {
+            std::lock_guard lock(mutex_);
+            sessions = sessions_;
+        }
+        for (auto& session : sessions) session->Reset();
+    });
+}
+
 bool HubServer::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         std::unique_lock lock(mutex_);
-        if (changed_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(10))) ==
-                std::cv_status::timeout &&
-            std::chrono::steady_clock::now() >= deadline)
-            return condition();
+        changed_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // A hub-protocol server for tests and the demo, on its own thread: reads the 64-byte greeting,
 // answers with configurable bytes (Ready by default), then echoes every message as MessageOne,
 // counts Pongs, and can play one fault mode.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -26,10 +27,11 @@ enum class HubFault {
     SilentAfterGreeting,    // reads the greeting and never answers
     SlowReader,             // reads in small pieces with pauses
     Reset,                  // after Ready: resets the connection (RST)
+    PingWhileBackedUp,      // after Ready: a Ping every 200 ms; reads only while < 256 KiB of echoes wait
 };
 
 // Parses a fault name ("none", "close-mid-frame", "header-above-3", "command-above-3", "silent",
-// "slow-reader", "reset").
+// "slow-reader", "reset", "ping-backlog").
 std::optional<HubFault> ParseHubFault(const std::string& name);
 
 using Bytes = std::vector<std::uint8_t>;
@@ -69,6 +71,10 @@ public:
     void Send(Bytes bytes);
     // Closes every session cleanly.
     void CloseAll();
+    // Resets every session (RST).
+    void ResetAll();
+    // While paused, sessions read nothing after the greeting, so the client's sends back up.
+    void PauseReading(bool paused);
 
     // Waits until `condition` holds (checked on every change) or `timeout` passes.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
@@ -102,6 +108,7 @@ private:
     std::vector<Bytes> messages_;
     std::size_t pongs_ = 0;
     std::size_t closed_ = 0;
+    std::atomic<bool> readingPaused_{false};
 };
 
 }  // namespace Kestrune::Tests
