@@ -2,8 +2,9 @@
 
 #include <lz4.h>
 
-#include <cstring>
 #include <limits>
+#include <new>
+#include <optional>
 
 #include "kestrune/core/compress/kes_compress.h"
 
@@ -14,7 +15,7 @@ constexpr const char* kEndOfStream = "Unexpected end of stream";
 constexpr const char* kMultiplePasses = "Chunks with multiple passes are not supported.";
 constexpr const char* kInvalidLength = "Invalid chunk length";
 constexpr const char* kCorruptBlock = "LZ4 block is corrupt or does not match its length";
-constexpr uint64_t kMaxLz4Ratio = 255;  // an LZ4 block never expands by more than this
+constexpr const char* kOutOfMemory = "Not enough memory for the plain content";
 
 class Cursor {
 public:
@@ -74,22 +75,34 @@ ChunkHeader ReadChunk(Cursor& cursor) {
     return chunk;
 }
 
-bool PlausibleLength(const ChunkHeader& chunk) {
-    return chunk.originalLength <= static_cast<uint64_t>(chunk.compressedLength) * kMaxLz4Ratio;
-}
-
-// Sum of the plain lengths of the leading well-formed headers, to size the output once.
-size_t ExpectedPlainLength(std::span<const uint8_t> input) {
-    Cursor cursor(input);
-    size_t total = 0;
-    try {
-        while (!cursor.AtEnd()) {
-            const ChunkHeader chunk = ReadChunk(cursor);
-            if (chunk.compressed() && !PlausibleLength(chunk)) break;
-            total += chunk.originalLength;
+// Walks the sequences of an LZ4 block without writing anything and returns the plain length they
+// describe, or none when a length runs past the block's end or the total passes `limit`.
+std::optional<uint64_t> Lz4PlainLength(const uint8_t* p, size_t n, uint64_t limit) {
+    const uint8_t* const end = p + n;
+    uint64_t total = 0;
+    auto extend = [&](uint64_t& length) {
+        if (length != 15) return true;
+        for (;;) {
+            if (p == end) return false;
+            const uint8_t byte = *p++;
+            length += byte;
+            if (length > limit) return false;
+            if (byte != 255) return true;
         }
-    } catch (const DecompressError&) {
-        // the decoding pass reports it
+    };
+    while (p != end) {
+        const uint8_t token = *p++;
+        uint64_t literals = token >> 4;
+        if (!extend(literals) || literals > static_cast<uint64_t>(end - p)) return std::nullopt;
+        p += literals;
+        total += literals;
+        if (p == end) break;  // the last sequence holds literals only
+        if (end - p < 2) return std::nullopt;
+        p += 2;  // match offset
+        uint64_t match = token & 0x0F;
+        if (!extend(match)) return std::nullopt;
+        total += match + 4;
+        if (total > limit) return std::nullopt;
     }
     return total;
 }
@@ -97,27 +110,34 @@ size_t ExpectedPlainLength(std::span<const uint8_t> input) {
 }  // namespace
 
 void DecodeChunkStream(std::span<const uint8_t> input, std::vector<uint8_t>& out) {
-    out.reserve(out.size() + ExpectedPlainLength(input));
     Cursor cursor(input);
-    while (!cursor.AtEnd()) {
-        const ChunkHeader chunk = ReadChunk(cursor);
-        if (chunk.originalLength == 0) continue;
+    try {
+        while (!cursor.AtEnd()) {
+            const ChunkHeader chunk = ReadChunk(cursor);
+            if (chunk.compressed() && chunk.flags >= kChunkFlagPassesFirst)
+                throw DecompressError(kMultiplePasses);
+            if (chunk.originalLength == 0) continue;
 
-        if (!chunk.compressed()) {
-            out.insert(out.end(), chunk.payload, chunk.payload + chunk.originalLength);
-            continue;
+            if (!chunk.compressed()) {
+                out.insert(out.end(), chunk.payload, chunk.payload + chunk.originalLength);
+                continue;
+            }
+            // The output grows only by what the block's own sequences hold.
+            if (Lz4PlainLength(chunk.payload, chunk.compressedLength, chunk.originalLength) !=
+                chunk.originalLength)
+                throw DecompressError(kCorruptBlock);
+            const size_t start = out.size();
+            out.resize(start + chunk.originalLength);
+            const int decoded = LZ4_decompress_safe(
+                reinterpret_cast<const char*>(chunk.payload), reinterpret_cast<char*>(out.data() + start),
+                static_cast<int>(chunk.compressedLength), static_cast<int>(chunk.originalLength));
+            if (decoded != static_cast<int>(chunk.originalLength)) {
+                out.resize(start);
+                throw DecompressError(kCorruptBlock);
+            }
         }
-        if (chunk.flags >= kChunkFlagPassesFirst) throw DecompressError(kMultiplePasses);
-        if (!PlausibleLength(chunk)) throw DecompressError(kCorruptBlock);  // before allocating
-        const size_t start = out.size();
-        out.resize(start + chunk.originalLength);
-        const int decoded = LZ4_decompress_safe(
-            reinterpret_cast<const char*>(chunk.payload), reinterpret_cast<char*>(out.data() + start),
-            static_cast<int>(chunk.compressedLength), static_cast<int>(chunk.originalLength));
-        if (decoded != static_cast<int>(chunk.originalLength)) {
-            out.resize(start);
-            throw DecompressError(kCorruptBlock);
-        }
+    } catch (const std::bad_alloc&) {
+        throw DecompressError(kOutOfMemory);
     }
 }
 

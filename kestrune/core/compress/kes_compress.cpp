@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "kestrune/core/compress/chunk_stream.h"
 
@@ -102,10 +103,14 @@ std::vector<uint8_t> KesCompress::Decompress(std::span<const uint8_t> data) {
 }
 
 void KesCompress::Decompress(const std::string& inputPath, const std::string& outputPath) {
-    const std::vector<uint8_t> input = ReadWholeFile(inputPath);
-    std::vector<uint8_t> plain;
-    DecodeChunkStream(input, plain);
-    ReplaceFile(outputPath, plain);
+    try {
+        const std::vector<uint8_t> input = ReadWholeFile(inputPath);
+        std::vector<uint8_t> plain;
+        DecodeChunkStream(input, plain);
+        ReplaceFile(outputPath, plain);
+    } catch (const std::bad_alloc&) {
+        throw DecompressError("Not enough memory to decompress '" + inputPath + "'");
+    }
 }
 
 }  // namespace Kestrune::Compression

@@ -8,7 +8,8 @@
 
 namespace Kestrune::Compression {
 
-// A stream that cannot be decoded, or a file that cannot be read or written.
+// A stream that cannot be decoded, a plain content that does not fit in memory, or a file that
+// cannot be read or written.
 class DecompressError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -1,5 +1,7 @@
 #include "kestrune/network/http/kes_http.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <mutex>
 #include <stdexcept>
@@ -17,7 +19,6 @@ namespace Kestrune::Network::Http {
 namespace {
 
 constexpr int kMaxDefaultTimeout = 9'999'999;
-constexpr std::size_t kFileBuffer = 128 * 1024;
 
 std::atomic<int> gDefaultGetTimeout{30};
 std::atomic<int> gDefaultSaveTimeout{30};
@@ -61,27 +62,14 @@ SaveRequestState::SaveRequestState(std::string url, std::string savePath, OnDone
 
 SaveRequestState::~SaveRequestState() { Close(); }
 
-void SaveRequestState::AttachFile(std::FILE* file) {
-    try {
-        if (!fileBuffer_) fileBuffer_ = std::make_unique_for_overwrite<char[]>(kFileBuffer);
-    } catch (...) {
-        std::fclose(file);
-        throw;
-    }
-    std::setvbuf(file, fileBuffer_.get(), _IOFBF, kFileBuffer);
-    saveFile_ = file;
-}
-
 void SaveRequestState::CloseFile() noexcept {
-    if (!saveFile_) return;
-    std::fflush(saveFile_);
-    std::fclose(saveFile_);
-    saveFile_ = nullptr;
+    if (saveFile_ < 0) return;
+    ::close(saveFile_);
+    saveFile_ = -1;
 }
 
 void SaveRequestState::Close() noexcept {
     CloseFile();
-    fileBuffer_.reset();
     isDone_.store(true);
 }
 

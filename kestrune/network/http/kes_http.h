@@ -12,7 +12,6 @@
 #include <any>
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -60,9 +59,8 @@ public:
 
 private:
     friend class SaveTransfer;
-    // Takes an open output file and gives it a large write buffer; closes it and throws when
-    // the buffer cannot be allocated.
-    void AttachFile(std::FILE* file);
+    // Takes an open output file descriptor; every chunk is written to it unbuffered.
+    void AttachFile(int fd) noexcept { saveFile_ = fd; }
     void CloseFile() noexcept;
     void Close() noexcept;
 
@@ -79,8 +77,7 @@ private:
     std::atomic<std::int64_t> downloadFileSize_{0};
     std::atomic<std::int64_t> totalFileSize_{-1};
     bool rangeRestarted_ = false;  // a 416 restarted the download from zero once
-    std::FILE* saveFile_ = nullptr;
-    std::unique_ptr<char[]> fileBuffer_;  // the write buffer of saveFile_
+    int saveFile_ = -1;  // the output file of the current attempt
 };
 
 class KesHttp {

@@ -1,6 +1,10 @@
 #include "kestrune/network/http/save_transfer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -35,15 +39,15 @@ void SaveTransfer::Start(const std::shared_ptr<SaveRequestState>& state, bool re
 void SaveTransfer::Resume() {
     std::error_code error;
     if (!fs::is_regular_file(state_->SavePath(), error)) return;
-    std::FILE* file = std::fopen(state_->SavePath().c_str(), "ab");
-    if (!file)
+    const int fd = ::open(state_->SavePath().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
         throw std::system_error(errno, std::generic_category(), "Cannot open for appending: " + state_->SavePath());
     const auto length = static_cast<std::int64_t>(fs::file_size(state_->SavePath(), error));
     if (error) {
-        std::fclose(file);
+        ::close(fd);
         throw std::system_error(error, "Cannot read the size of " + state_->SavePath());
     }
-    state_->AttachFile(file);
+    state_->AttachFile(fd);
     state_->localFileSize_ = length;
     state_->downloadFileSize_ = length;
     Engine::Debug::Log(fmt::format("開始斷點續傳. 本地檔案大小: {0} bytes", length));
@@ -102,15 +106,24 @@ std::size_t SaveTransfer::OnBody(const char* data, std::size_t n) {
 
 bool SaveTransfer::WriteChunk(const char* data, std::size_t n) {
     try {
-        if (!state_->saveFile_) {
+        if (state_->saveFile_ < 0) {
             const fs::path path(state_->SavePath());
             if (path.has_parent_path()) fs::create_directories(path.parent_path());
-            std::FILE* file = std::fopen(state_->SavePath().c_str(), "wb");
-            if (!file) throw std::system_error(errno, std::generic_category(), "Cannot create " + state_->SavePath());
-            state_->AttachFile(file);
+            const int fd = ::open(state_->SavePath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0)
+                throw std::system_error(errno, std::generic_category(),
+                                        "Cannot create " + state_->SavePath());
+            state_->AttachFile(fd);
         }
-        if (std::fwrite(data, 1, n, state_->saveFile_) != n)
-            throw std::system_error(errno, std::generic_category(), "Cannot write " + state_->SavePath());
+        // Straight to the file, no user-space buffer: after a crash the file holds every byte
+        // that was reported, so a resume starts where the bytes stopped.
+        for (std::size_t done = 0; done < n;) {
+            const ssize_t written = ::write(state_->saveFile_, data + done, n - done);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0)
+                throw std::system_error(errno, std::generic_category(), "Cannot write " + state_->SavePath());
+            done += static_cast<std::size_t>(written);
+        }
     } catch (...) {
         writeFailure_ = std::current_exception();
         return false;
@@ -173,10 +186,6 @@ bool SaveTransfer::Retry(const std::exception_ptr& failure) {
 void SaveTransfer::Finished(CURLcode code) noexcept {
     try {
         if (interrupted_ || state_->IsDone()) return;
-        // The file is buffered: a write that fails only when flushed still fails the download.
-        if (!writeFailure_ && code == CURLE_OK && state_->saveFile_ && std::fflush(state_->saveFile_) != 0)
-            writeFailure_ = std::make_exception_ptr(
-                std::system_error(errno, std::generic_category(), "Cannot write " + state_->SavePath()));
         if (writeFailure_) {
             Engine::Debug::LogError("寫入錯誤 !! " + state_->SavePath());
             Engine::Debug::LogException(writeFailure_);

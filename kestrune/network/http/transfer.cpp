@@ -86,7 +86,9 @@ Transfer::Transfer(const std::string& url, int timeoutMs)
     curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect never leaves https for plain http.
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR,
+                     hostKey_.starts_with("https") ? "https" : "http,https");
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReadChunk);

@@ -14,8 +14,9 @@ class Transfer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Configures the handle: URL, protocols, redirects, 10,240-byte reads and, for https,
-    // verified TLS 1.2 or later. Throws std::invalid_argument for a URL that is not http(s).
+    // Configures the handle: URL, protocols, redirects (an https request follows https redirects
+    // only), 10,240-byte reads and, for https, verified TLS 1.2 or later. Throws
+    // std::invalid_argument for a URL that is not http(s).
     Transfer(const std::string& url, int timeoutMs);
     virtual ~Transfer();
     Transfer(const Transfer&) = delete;

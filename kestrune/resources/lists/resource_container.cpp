@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-void ReadRecord(const json& j, BundleInfo& r, const std::string& key) {
+void ReadFields(const json& j, BundleInfo& r, const std::string& key) {
     if (!j.is_object()) throw ListFormatError("record \"" + key + "\" is not an object");
     ReadMember(j, "Name", r.Name);
     ReadMember(j, "Path", r.Path);
@@ -25,8 +25,16 @@ void ReadRecord(const json& j, BundleInfo& r, const std::string& key) {
         throw ListFormatError("record \"" + key + "\": path \"" + r.Path + "\" leaves its folder");
 }
 
+// A remote record names a file to fetch: it needs a path and a size that can be checked.
+void ReadRecord(const json& j, BundleInfo& r, const std::string& key) {
+    ReadFields(j, r, key);
+    if (r.Path.empty()) throw ListFormatError("record \"" + key + "\" has no path");
+    if (r.Size < 0) throw ListFormatError("record \"" + key + "\" has a negative size");
+}
+
+// A local record only remembers what was asked for; the remote record decides what is fetched.
 void ReadRecord(const json& j, LocalBundleInfo& r, const std::string& key) {
-    ReadRecord(j, static_cast<BundleInfo&>(r), key);
+    ReadFields(j, r, key);
     ReadMember(j, "Completed", r.Completed);
 }
 

@@ -42,7 +42,8 @@ using ResourceContainer = BasicResourceContainer<BundleInfo>;
 using LocalResourceContainer = BasicResourceContainer<LocalBundleInfo>;
 
 // Parses a list text (a leading byte-order mark is skipped). Every record's "Path" must stay
-// below its root. Throws ListFormatError.
+// below its root; a remote record also needs a path and a size of at least 0. Throws
+// ListFormatError.
 ResourceContainer ParseResourceContainer(std::string_view text);
 LocalResourceContainer ParseLocalResourceContainer(std::string_view text);
 

@@ -52,8 +52,10 @@ std::vector<BinaryFileEntry> ParseBinariesList(std::string_view text) {
         e.Path = std::string(line.substr(0, a));
         e.MD5 = std::string(Trim(line.substr(a + 1, b - a - 1)));
         const std::string_view size = Trim(line.substr(b + 1, c == std::string_view::npos ? c : c - b - 1));
-        if (std::from_chars(size.data(), size.data() + size.size(), e.Size).ptr != size.data() + size.size())
-            e.Size = 0;
+        const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), e.Size);
+        if (end == size.data() + size.size() && (error == std::errc::result_out_of_range || e.Size < 0))
+            throw ListFormatError("binaries list line \"" + std::string(line) + "\" has an impossible size");
+        if (error != std::errc() || end != size.data() + size.size()) e.Size = 0;
         if (!IsSafeRelativePath(e.Path))
             throw ListFormatError("binaries list: path \"" + e.Path + "\" leaves its folder");
         entries.push_back(std::move(e));

@@ -18,7 +18,8 @@ struct BinaryFileEntry {
 
 // The non-empty lines (a leading byte-order mark is skipped).
 std::vector<std::string> ParseListsFile(std::string_view text);
-// Throws ListFormatError for a line with fewer than three fields or a path that leaves its root.
+// Throws ListFormatError for a line with fewer than three fields, a path that leaves its root or a
+// size that is negative or does not fit in 64 bits.
 std::vector<BinaryFileEntry> ParseBinariesList(std::string_view text);
 
 // Whether the check-list file of a Packages entry exists under the local root.

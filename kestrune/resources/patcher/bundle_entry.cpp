@@ -5,8 +5,10 @@
 #include <thread>
 
 #include "engine/log/debug.h"
+#include "kestrune/network/http/kes_http.h"
 #include "kestrune/resources/facade/kes_resource.h"
 #include "kestrune/resources/patcher/bundle_plan.h"
+#include "kestrune/resources/patcher/declared_size.h"
 #include "kestrune/resources/patcher/download_window.h"
 #include "kestrune/resources/patcher/file_check.h"
 #include "kestrune/resources/patcher/resource_patcher.h"
@@ -29,6 +31,10 @@ void ResourcePatcher::OnBundleList(const PatchInfoPtr& info, const std::string* 
     std::vector<PatchInfoPtr> downloads;
     try {
         const ResourceContainer remote = ParseResourceContainer(body);
+        int64_t listSize = 0;
+        for (const auto& [key, record] : remote.ResourceInfos)
+            if (!AddDeclaredSize(listSize, record.Size))
+                throw ListFormatError("the declared sizes of the list add up past 64 bits");
         const std::string localText = KesResource::ReadLocalText(info->Name);
         if (!localText.empty()) *local = ParseLocalResourceContainer(localText);
         {
@@ -121,13 +127,18 @@ void ResourcePatcher::ScheduleBundles(PatchInfoPtr info, std::shared_ptr<LocalRe
         {
             std::lock_guard guard(localContainerLock_);
             end = std::min(total, next + window);
-            for (int i = next; i < end; ++i) {
+            // OnAbort sets the flag under this lock, so during a batch it changes only when a start
+            // leads to an abort on this very thread: each start is checked again.
+            for (int i = next; i < end && !aborted_; ++i) {
                 const PatchInfoPtr& download = downloads[static_cast<size_t>(i)];
                 auto state = StartDownload(download);
-                if (state && !download->Reported) {
-                    download->HttpState = std::move(state);
-                    downloadingInfos_[download->Name] = download;
+                if (!state || download->Reported) continue;
+                if (aborted_) {
+                    state->CloseState();
+                    break;
                 }
+                download->HttpState = std::move(state);
+                downloadingInfos_[download->Name] = download;
             }
         }
         WindowStep step;

@@ -1,6 +1,8 @@
 // File downloads: start, progress, verification, processing and recording; the binaries stage.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/log/debug.h"
@@ -12,6 +14,14 @@
 
 namespace Kestrune::Resource {
 namespace fs = std::filesystem;
+namespace {
+
+void CreateEmptyFile(const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("cannot create " + path);
+}
+
+}  // namespace
 
 std::shared_ptr<Network::Http::SaveRequestState> ResourcePatcher::StartDownload(const PatchInfoPtr& info) {
     const std::string partial = PartialPath(info->LocalPath);
@@ -33,8 +43,7 @@ std::shared_ptr<Network::Http::SaveRequestState> ResourcePatcher::StartDownload(
 
 void ResourcePatcher::OnProgress(const PatchInfoPtr& info, int64_t fileSize, int64_t totalSize) {
     const int64_t increase = fileSize - info->DownloadSize;
-    info->DownloadSize = fileSize;
-    if (totalSize >= 0) info->FullSize = totalSize;
+    info->DownloadSize = fileSize;  // FullSize stays the list's: the file is checked against it
     std::lock_guard guard(downloadingSizeSync_);
     downloadingSize_ += increase;
 }
@@ -58,6 +67,9 @@ void ResourcePatcher::OnDownloaded(const PatchInfoPtr& info, std::exception_ptr 
     const std::string partial = PartialPath(info->LocalPath);
     if (!failure) {
         try {
+            // The downloader makes no file for an empty body: an expected 0 bytes is an empty file.
+            const int64_t expected = info->BundleInfo ? info->BundleInfo->Size : info->FullSize;
+            if (expected == 0 && !FileLength(partial)) CreateEmptyFile(partial);
             if (info->BundleInfo) VerifyBundleFile(partial, info->BundleInfo->Size, info->BundleInfo->Hash);
             else VerifyBinaryFile(partial, info->FullSize > 0 ? info->FullSize : -1, info->MD5);
         } catch (...) {
@@ -133,9 +145,12 @@ void ResourcePatcher::RunBinariesStage(std::vector<PatchInfoPtr> queued) {
         auto state = StartDownload(info);
         std::lock_guard guard(patchCountLock_);
         if (!state || info->Reported) continue;
+        if (aborted_) {  // OnAbort ran during the start; it sets the flag under this lock
+            state->CloseState();
+            return;
+        }
         info->HttpState = std::move(state);
         binariesInFlight_.push_back(info);
-        if (aborted_) info->HttpState->CloseState();
     }
     Finish();
 }

@@ -6,16 +6,25 @@
 #include "engine/log/debug.h"
 #include "kestrune/resources/facade/kes_resource.h"
 #include "kestrune/resources/lists/text_lists.h"
+#include "kestrune/resources/patcher/declared_size.h"
 #include "kestrune/resources/patcher/file_check.h"
 #include "kestrune/resources/patcher/resource_patcher.h"
+#include "kestrune/resources/settings/resource_settings.h"
 
 namespace Kestrune::Resource {
 namespace fs = std::filesystem;
 namespace {
 
+constexpr const char* kSoundSettingsFile = "Settings.txt";  // saved by start-up in the persistent root
+
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
+}
+
+// How the sweep compares a file's path: normalised and lower-cased, as list names are.
+std::string SweepKey(const fs::path& path) {
+    return Lower(path.lexically_normal().string());
 }
 
 }  // namespace
@@ -56,13 +65,22 @@ void ResourcePatcher::OnBinariesList(const PatchInfoPtr& info, const std::string
     if (!text) return fail(nullptr);
     try {
         const auto lines = ParseBinariesList(*text);
+        int64_t size = 0;
+        for (const auto& line : lines)
+            if (!AddDeclaredSize(size, line.Size))
+                throw ListFormatError("the declared sizes of the list add up past 64 bits");
+        {
+            std::lock_guard guard(patchCountLock_);
+            if (!AddDeclaredSize(queuedBinariesSize_, size))
+                throw ListFormatError("the declared sizes of the binaries lists add up past 64 bits");
+        }
         std::map<std::string, std::set<std::string>> keep;
         std::vector<PatchInfoPtr> queued;
         for (const auto& line : lines) {
             const std::string local = KesResource::GetLocalUrl(line.Path, false);
             const fs::path path(local);
             fs::create_directories(path.parent_path());
-            keep[path.parent_path().string()].insert(Lower(path.filename().string()));
+            keep[path.parent_path().lexically_normal().string()].insert(Lower(path.filename().string()));
             if (FileLength(local)) {
                 if (FileMD5(local) == line.MD5) continue;
                 fs::remove(path);
@@ -85,7 +103,20 @@ void ResourcePatcher::OnBinariesList(const PatchInfoPtr& info, const std::string
     Finish();
 }
 
-void ResourcePatcher::SweepBinaryFolders() {
+std::set<std::string> ResourcePatcher::OwnFiles(ResourceSettings* settings) {
+    std::set<std::string> files;
+    if (!settings) return files;
+    for (auto& entry : settings->GetPatchSettings()) {
+        files.insert(SweepKey(KesResource::GetLocalUrl(entry.ListFile(), false)));
+        if (const auto checkList = entry.CheckList())
+            files.insert(SweepKey(KesResource::GetLocalUrl(*checkList, false)));
+    }
+    files.insert(SweepKey(ResourceFiles::GetPersistentUrl(settings->CDNSelectFile())));
+    files.insert(SweepKey(ResourceFiles::GetPersistentUrl(kSoundSettingsFile)));
+    return files;
+}
+
+void ResourcePatcher::SweepBinaryFolders(const std::set<std::string>& ownFiles) {
     std::map<std::string, std::set<std::string>> keep;
     {
         std::lock_guard guard(patchCountLock_);
@@ -97,7 +128,9 @@ void ResourcePatcher::SweepBinaryFolders() {
         if (!fs::is_directory(folder, ec)) continue;
         for (const auto& item : fs::directory_iterator(folder, ec)) {
             if (!item.is_regular_file(ec)) continue;
-            if (names.count(Lower(item.path().filename().string()))) continue;
+            const std::string name = item.path().filename().string();
+            if (names.count(Lower(name)) || name.ends_with(".part") || ownFiles.count(SweepKey(item.path())))
+                continue;
             fs::remove(item.path(), ec);
         }
     }

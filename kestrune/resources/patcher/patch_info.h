@@ -31,7 +31,7 @@ struct PatchInfo {
     std::shared_ptr<Network::Http::SaveRequestState> HttpState;  // released once the download reported
     bool Reported = false;  // under the lock that guards HttpState
     int64_t DownloadSize = 0;
-    int64_t FullSize = 0;
+    int64_t FullSize = 0;  // the size the list declares (0 for a binaries line whose size does not read)
 };
 
 using PatchInfoPtr = std::shared_ptr<PatchInfo>;

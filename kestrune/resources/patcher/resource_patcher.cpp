@@ -28,6 +28,9 @@ void ResourcePatcher::StartPatch(std::function<void()> onPatchedHandler, std::fu
         std::lock_guard guard(patchCountLock_);
         errors_.clear();
         concentratedPatches_.clear();
+        queuedBinariesSize_ = 0;
+        binaryKeepSets_.clear();
+        binariesListFailed_ = false;
     }
     aborted_ = false;
     isPatching_ = true;
@@ -52,17 +55,23 @@ int64_t ResourcePatcher::DownloadingSize() const {
 bool ResourcePatcher::IsWaiting() const { return waiting_ || patchedCount_ < totalCount_ || listWriter_.Busy(); }
 
 void ResourcePatcher::OnAbort() {
+    // The flag is set before the downloads are closed, under the lock that batches take: a batch
+    // sees it and starts nothing, or its downloads are registered and closed here. A closed
+    // download never reports, so its state is released here (it holds callbacks holding the info).
+    auto close = [](const PatchInfoPtr& info) {
+        if (!info->HttpState) return;
+        info->HttpState->CloseState();
+        info->HttpState.reset();
+    };
     {
         std::lock_guard guard(localContainerLock_);
-        for (auto& [key, info] : downloadingInfos_)
-            if (info->HttpState) info->HttpState->CloseState();
+        aborted_ = true;
+        for (auto& [key, info] : downloadingInfos_) close(info);
     }
     {
         std::lock_guard guard(patchCountLock_);
-        for (auto& info : binariesInFlight_)
-            if (info->HttpState) info->HttpState->CloseState();
+        for (auto& info : binariesInFlight_) close(info);
     }
-    aborted_ = true;
 }
 
 void ResourcePatcher::DeleteResourceList() {
@@ -126,8 +135,6 @@ void ResourcePatcher::Patch(const EntryArgs& entry) {
         std::lock_guard guard(patchCountLock_);
         totalCount_ = 0;
         patchedCount_ = 0;
-        binaryKeepSets_.clear();
-        binariesListFailed_ = false;
     }
     auto info = std::make_shared<PatchInfo>();
     info->Name = entry.fileName;
@@ -181,16 +188,19 @@ Enumerator ResourcePatcher::Driver() {
             entries.push_back({entry.ListFile(), entry.OutputRoot(), entry.GetPatchContent(), entry.UnPack(),
                                entry.UnpackDirectory(), entry.Compress(), entry.CheckList()});
     }
+    const std::set<std::string> ownFiles = OwnFiles(settings);
     if (!packer_) packer_ = std::make_shared<PackagePacker>();
     for (size_t i = 0; i <= entries.size(); ++i) {
         if (aborted_) co_return;
         if (i < entries.size()) {
             Patch(entries[i]);
         } else {
+            SweepBinaryFolders(ownFiles);
             std::vector<PatchInfoPtr> queued;
             {
                 std::lock_guard guard(patchCountLock_);
                 queued.swap(concentratedPatches_);
+                queuedBinariesSize_ = 0;
             }
             if (!queued.empty()) {
                 SetPatchingName("Binaries");
@@ -210,9 +220,6 @@ Enumerator ResourcePatcher::Driver() {
             co_yield nullptr;
         }
         JoinWorkers();
-        if (i < entries.size() &&
-            (entries[i].content == PatchContent::Lists || entries[i].content == PatchContent::Binaries))
-            SweepBinaryFolders();
         std::vector<std::pair<PatcherStatus, std::string>> errors;
         {
             std::lock_guard guard(patchCountLock_);

@@ -6,8 +6,9 @@
 //
 // Threads: the driver is a main-thread routine; list and download callbacks run on HTTP worker
 // threads; a bundle entry's scheduling and the binaries stage run on threads of their own.
-// Locks: patchCountLock_ (counts, errors, queued files, binaries downloads), downloadingSizeSync_,
-// localContainerLock_ (local lists and bundle downloads in flight; may take patchCountLock_).
+// Locks: patchCountLock_ (counts, errors, queued files, keep-sets, binaries downloads),
+// downloadingSizeSync_, localContainerLock_ (local lists and bundle downloads in flight; may take
+// patchCountLock_).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@
 #include "kestrune/resources/settings/resource_roles.h"
 
 namespace Kestrune::Resource {
+
+class ResourceSettings;
 
 class ResourcePatcher final : public IResourcePatcher, public std::enable_shared_from_this<ResourcePatcher> {
 public:
@@ -76,7 +79,12 @@ private:
     void ScheduleBundles(PatchInfoPtr info, std::shared_ptr<LocalResourceContainer> local,
                          std::vector<PatchInfoPtr> downloads);
     bool WaitWhileSuspended();
-    void SweepBinaryFolders();
+    // The client's own files that may sit in a binaries folder: every entry's local list and check
+    // list, the saved delivery-network choice and the saved sound settings (sweep keys).
+    static std::set<std::string> OwnFiles(ResourceSettings* settings);
+    // Once every entry was compared: deletes the files of binaries folders that no list of the run
+    // names, except the client's own files and partial downloads.
+    void SweepBinaryFolders(const std::set<std::string>& ownFiles);
 
     // Downloads.
     void RunBinariesStage(std::vector<PatchInfoPtr> queued);
@@ -95,8 +103,10 @@ private:
     std::map<std::string, PatchInfoPtr> downloadingInfos_;
     std::vector<PatchInfoPtr> concentratedPatches_;
     std::vector<PatchInfoPtr> binariesInFlight_;
-    std::map<std::string, std::set<std::string>> binaryKeepSets_;  // folder -> lower-cased names
+    // Of all binaries lists of the run: normalised folder -> lower-cased names.
+    std::map<std::string, std::set<std::string>> binaryKeepSets_;
     bool binariesListFailed_ = false;
+    int64_t queuedBinariesSize_ = 0;  // the declared sizes of the binaries lists of the run
     std::atomic<int32_t> patchedCount_{0};
     std::atomic<int32_t> totalCount_{0};
     std::atomic<bool> waiting_{false};

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <thread>
 
+#include "kestrune/core/compress/chunk_stream.h"
 #include "tests/core/compress/chunk_builder.h"
 
 namespace {
@@ -91,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     KesCompress, ChunkErrors,
     testing::Values(
         ErrorCase{"MultiplePasses", Compressed(0x05), kMultiplePasses},
+        ErrorCase{"EmptyChunkWithPasses", {0x05, 0x00, 0x00}, kMultiplePasses},
         ErrorCase{"CompressedLongerThanOriginal", {0x01, 0x03, 0x05, 1, 2, 3, 4, 5}, kEndOfStream},
         ErrorCase{"EndsInsidePayload", {0x00, 0x03, 'a', 'b'}, kEndOfStream},
         ErrorCase{"EndsInsideVarint", {0x00, 0x80}, kEndOfStream},
@@ -122,6 +124,28 @@ TEST(KesCompress, MixesStoredAndCompressedChunks) {
     expected.insert(expected.end(), b.begin(), b.end());
     expected.insert(expected.end(), a.begin(), a.end());
     EXPECT_EQ(KesCompress::Decompress(stream), expected);
+}
+
+// Headers promising 255 times their payload, behind one good chunk: the output holds only what
+// verified blocks gave, whatever the headers claim.
+TEST(KesCompress, OutputGrowsOnlyByVerifiedBlocks) {
+    const Bytes plain = KesTest::SampleBytes(20000, 9);
+    Bytes stream = KesTest::MakeStream(plain, plain.size());
+    for (int i = 0; i < 64; ++i) {
+        KesTest::PutVarint(stream, 1);
+        KesTest::PutVarint(stream, 255 * 16384);
+        KesTest::PutVarint(stream, 16384);
+        stream.insert(stream.end(), 16384, 0xFF);
+    }
+    std::vector<uint8_t> out;
+    try {
+        Kestrune::Compression::DecodeChunkStream(stream, out);
+        FAIL() << "no error";
+    } catch (const DecompressError& e) {
+        EXPECT_STREQ(e.what(), kCorrupt);
+    }
+    EXPECT_EQ(out, plain);
+    EXPECT_LT(out.capacity(), size_t{1} << 20);
 }
 
 TEST(KesCompress, RejectsEveryTruncationOfAStream) {

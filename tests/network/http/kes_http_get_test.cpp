@@ -224,6 +224,41 @@ TEST_F(TlsTest, TestCaIsAcceptedWithHttp10AndVerifiedTls) {
     EXPECT_EQ(server.Requests()[0].httpVersion, "HTTP/1.0");
 }
 
+TEST_F(TlsTest, RedirectToAWeakerSchemeIsRefused) {
+    HttpTestServer secure(TlsFiles{certificates_.serverCertFile, certificates_.serverKeyFile});
+    HttpTestServer plain;
+    secure.SetBody("/t", "secure");
+    plain.SetBody("/t", "plain");
+    secure.SetRedirect("/down", plain.Url("/t"));
+    secure.SetRedirect("/same", secure.Url("/t"));
+    KesHttp::SetCertificateAuthorityFile(certificates_.caFile.string());
+    const fs::path folder = MakeTempFolder();
+    struct Case {
+        std::string url;
+        const char* body;  // null: refused
+    };
+    const Case cases[] = {{secure.Url("/down"), nullptr}, {secure.Url("/same"), "secure"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        Waiter get, save;
+        KesHttp::Get(c.url, get.Response(), {}, 5);
+        KesHttp::Save(c.url, (folder / "f").string(), save.Done(), {}, {}, 5);
+        ASSERT_TRUE(get.Wait());
+        ASSERT_TRUE(save.Wait());
+        EXPECT_EQ(get.Error() == nullptr, c.body != nullptr);
+        EXPECT_EQ(save.Error() == nullptr, c.body != nullptr);
+        if (c.body) {
+            EXPECT_EQ(get.Text(), c.body);
+            EXPECT_EQ(ReadFile(folder / "f"), c.body);
+        } else {
+            EXPECT_FALSE(fs::exists(folder / "f"));
+        }
+        fs::remove(folder / "f");
+    }
+    EXPECT_TRUE(plain.RequestsFor("/t").empty());
+    fs::remove_all(folder);
+}
+
 struct RefusedCase {
     bool selfSigned;
     bool configureCa;

@@ -200,6 +200,28 @@ TEST_F(SaveTest, SlowTrickleWithinTimeoutCompletes) {
     EXPECT_GE(waiter_.ProgressCalls().size(), 10u);
 }
 
+// A crash loses no byte that was reported: each chunk is in the file before its progress call.
+TEST_F(SaveTest, EveryChunkIsInTheFileWhenItsProgressIsReported) {
+    server_.SetBody("/f", Pattern(20'000));
+    server_.SetFault("/f", {HttpFault::SlowTrickle, -1, 10ms, 1000});
+    const fs::path target = Target();
+    std::mutex mutex;
+    std::vector<std::pair<std::int64_t, std::int64_t>> seen;  // reported size, size in the file
+    auto state = KesHttp::Save(server_.Url("/f"), target.string(), waiter_.Done(), {},
+                               [&](std::int64_t size, std::int64_t, const std::any&) {
+                                   std::error_code error;
+                                   const auto inFile = fs::file_size(target, error);
+                                   std::lock_guard lock(mutex);
+                                   seen.emplace_back(size, error ? -1 : static_cast<std::int64_t>(inFile));
+                               });
+    ASSERT_TRUE(waiter_.Wait());
+    ASSERT_TRUE(WaitDone(state));
+    EXPECT_EQ(waiter_.Error(), nullptr);
+    std::lock_guard lock(mutex);
+    ASSERT_GE(seen.size(), 10u);
+    for (const auto& [reported, inFile] : seen) EXPECT_EQ(inFile, reported);
+}
+
 TEST_F(SaveTest, CloseStateStopsWithoutDoneAndKeepsPartialFile) {
     server_.SetBody("/f", Pattern(50'000));
     server_.SetFault("/f", {HttpFault::SlowTrickle, -1, 30ms, 1000});

@@ -23,9 +23,14 @@ inline std::vector<uint8_t> Bytes(size_t size, unsigned seed) {
     return bytes;
 }
 
+// The whole file; empty when it cannot be read.
 inline std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return in ? bytes : std::vector<uint8_t>{};
 }
 
 // `assets` compressed bundles, `packaged` files in packages of about four, `binaries` files in

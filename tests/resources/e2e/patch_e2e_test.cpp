@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 
 #include "engine/device/network_reachability.h"
 #include "kestrune/resources/lists/resource_container.h"
+#include "kestrune/resources/packages/asset_utility.h"
 #include "tests/resources/e2e/e2e_support.h"
 #include "tests/support/content_builder/patch_runner.h"
 #include "tests/support/nginx/nginx_server.h"
@@ -161,6 +163,126 @@ TEST_F(PatchE2ETest, BinariesOfListsSharingAFolderStayAndStaleFilesGo) {
     ExpectIdentical(tree, local);
     EXPECT_FALSE(fs::exists(local / "Binary" / "Data" / "stale.bin"));
     EXPECT_TRUE(fs::exists(local / "Binary" / "Data" / "sub" / "kept.bin"));
+}
+
+TEST_F(PatchE2ETest, EntriesSharingAFolderKeepEachOthersFiles) {
+    ContentTree content = MakeTree(2, 0, 4, 2000);
+    ContentEntry tools;
+    tools.name = "Tools";
+    tools.kind = EntryKind::Binaries;
+    tools.files = {{"Binary/Data/t0.bin", Bytes(1500, 7)}, {"Binary/Data/t1.bin", Bytes(900, 8)}};
+    content.entries.insert(content.entries.begin() + 1, std::move(tools));
+    Serve(content);
+    fs::create_directories(local / "Binary" / "Data");
+    std::ofstream(local / "Binary" / "Data" / "stale.bin") << "old";
+    ASSERT_TRUE(Patch().initialized);
+    ExpectIdentical(tree, local);
+    EXPECT_FALSE(fs::exists(local / "Binary" / "Data" / "stale.bin"));
+    const size_t downloads = ContentRequests().size();
+    for (int run = 0; run < 2; ++run) {
+        const PatchRunResult again = Patch();
+        ASSERT_TRUE(again.initialized);
+        EXPECT_TRUE(again.errors.empty());
+        EXPECT_EQ(ContentRequests().size(), downloads) << run;
+        ExpectIdentical(tree, local);
+    }
+}
+
+TEST_F(PatchE2ETest, SweepOfTheRootSparesTheClientsOwnFiles) {
+    ContentTree content = MakeTree(3, 0, 2, 2000);
+    content.entries[0].binariesLists[0].files.push_back({"top.bin", Bytes(700, 5)});
+    Serve(content);
+    fs::create_directories(local);
+    std::ofstream(local / "Settings.txt") << "sound";
+    std::ofstream(local / "CDN.txt") << "Local";
+    std::ofstream(local / "other.bundle.part") << "partial";
+    std::ofstream(local / "stale.bin") << "old";
+    ASSERT_TRUE(Patch().initialized);
+    const size_t downloads = ContentRequests().size();
+    ASSERT_TRUE(Patch().initialized);
+    EXPECT_EQ(ContentRequests().size(), downloads);  // the bundles' local list survived
+    ExpectIdentical(tree, local);
+    for (const char* own : {"BundlesList.dat", "CDN.txt", "Settings.txt", "other.bundle.part"})
+        EXPECT_TRUE(fs::exists(local / own)) << own;
+    EXPECT_FALSE(fs::exists(local / "stale.bin"));
+}
+
+TEST_F(PatchE2ETest, EmptyFilesArePatched) {
+    ContentTree content = MakeTree(2, 0, 2, 2000);
+    content.entries[0].binariesLists[0].files.push_back({"Binary/Data/empty.bin", {}});
+    content.entries[1].files.push_back({"Bundles/empty.bundle", {}});
+    Serve(content);
+    const PatchRunResult run = Patch();
+    ASSERT_TRUE(run.initialized);
+    EXPECT_TRUE(run.errors.empty());
+    ExpectIdentical(tree, local);
+    for (const char* path : {"Binary/Data/empty.bin", "Bundles/empty.bundle"}) {
+        EXPECT_TRUE(fs::exists(local / path)) << path;
+        EXPECT_FALSE(fs::exists(local / (std::string(path) + ".part"))) << path;
+    }
+    EXPECT_TRUE(LocalList("BundlesList.dat").ResourceInfos.at("Bundles/empty.bundle").Completed);
+    const size_t downloads = ContentRequests().size();
+    ASSERT_TRUE(Patch().initialized);
+    EXPECT_EQ(ContentRequests().size(), downloads);
+}
+
+// Rewrites a binaries list of the served tree: each line's size is `size(file)`.
+void RewriteBinariesList(const fs::path& list, const std::vector<ContentFile>& files,
+                         const std::function<std::string(const ContentFile&)>& size) {
+    std::ofstream out(list, std::ios::binary | std::ios::trunc);
+    for (const auto& file : files)
+        out << file.path << "|" << Resource::AssetUtility::GetMD5(file.bytes) << "|" << size(file) << "\n";
+}
+
+TEST_F(PatchE2ETest, ImpossibleDeclaredSizesFailTheirListBeforeTheQuestion) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& server, const ContentTree& tree)> spoil;
+        std::pair<PatcherStatus, std::string> error;
+    };
+    const Case cases[] = {
+        {"binaries",
+         [](const fs::path& root, const ContentTree& t) {
+             RewriteBinariesList(root / "1" / "Binary" / "List0.txt", t.entries[0].binariesLists[0].files,
+                                 [](const ContentFile&) { return std::string("9223372036854775807"); });
+         },
+         {PatcherStatus::FileServerConnectionError, "List0.txt"}},
+        {"bundles",
+         [](const fs::path& root, const ContentTree&) {
+             const fs::path path = root / "1" / "Bundles" / "BundlesList.dat";
+             const auto bytes = ReadAll(path);
+             auto list = Resource::ParseResourceContainer(std::string(bytes.begin(), bytes.end()));
+             for (auto& [key, record] : list.ResourceInfos) record.Size = int64_t{1} << 62;
+             std::ofstream(path, std::ios::binary | std::ios::trunc)
+                 << Resource::WriteResourceContainer(list);
+         },
+         {PatcherStatus::ResourceListDownloadFail, "BundlesList.dat"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(local);
+        Serve(MakeTree(2, 0, 4, 2000));
+        c.spoil(server, tree);
+        const size_t before = ContentRequests().size();
+        const PatchRunResult run = Patch();
+        EXPECT_FALSE(run.initialized);
+        EXPECT_EQ(run.errors, (std::vector<std::pair<PatcherStatus, std::string>>{c.error}));
+        EXPECT_TRUE(run.downloadSizes.empty());
+        EXPECT_EQ(ContentRequests().size(), before);
+    }
+}
+
+TEST_F(PatchE2ETest, BinariesAreCheckedAgainstTheSizeTheirListDeclares) {
+    Serve(MakeTree(0, 0, 2, 2000));
+    RewriteBinariesList(server / "1" / "Binary" / "List0.txt", tree.entries[0].binariesLists[0].files,
+                        [](const ContentFile& file) { return std::to_string(file.bytes.size() + 1); });
+    const PatchRunResult run = Patch();
+    EXPECT_FALSE(run.initialized);
+    EXPECT_EQ(run.errors, (std::vector<std::pair<PatcherStatus, std::string>>{
+                              {PatcherStatus::ResourceDownloadFailed, "b0.bin"}}));
+    EXPECT_FALSE(fs::exists(local / "Binary" / "Data" / "b0.bin"));
+    EXPECT_FALSE(fs::exists(local / "Binary" / "Data" / "b0.bin.part"));
+    EXPECT_TRUE(fs::exists(local / "Binary" / "Data" / "b1.bin"));
 }
 
 TEST_F(PatchE2ETest, AtMostFiftyRequestsAreInFlight) {

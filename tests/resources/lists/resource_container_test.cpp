@@ -52,10 +52,16 @@ TEST(ResourceContainerTest, ReadingIsLenient) {
 }
 
 TEST(ResourceContainerTest, BadListsFailClearly) {
-    for (const char* text : {"", "[1]", "{\"ResourceInfos\": 3}", R"({"ResourceInfos": {"k": {"Size": "big"}}})",
-                             R"({"ResourceInfos": {"k": {"Path": "../../x"}}})",
-                             R"({"ResourceInfos": {"k": {"Path": "/abs"}}})"})
+    for (const char* text :
+         {"", "[1]", "{\"ResourceInfos\": 3}", R"({"ResourceInfos": {"k": {"Size": "big"}}})",
+          R"({"ResourceInfos": {"k": {"Path": "../../x"}}})", R"({"ResourceInfos": {"k": {"Path": "/abs"}}})",
+          R"({"ResourceInfos": {"k": {"Path": ""}}})", R"({"ResourceInfos": {"k": {"Size": 5}}})",
+          R"({"ResourceInfos": {"k": {"Path": "a.bin", "Size": -5}}})"})
         EXPECT_THROW(ParseResourceContainer(text), ListFormatError) << text;
+    // A local record only remembers a request: one written by an earlier client still reads.
+    const auto local =
+        ParseLocalResourceContainer(R"({"ResourceInfos": {"k": {"Size": -5, "Completed": true}}})");
+    EXPECT_EQ(local.ResourceInfos.at("k").Size, -5);
 }
 
 TEST(ResourceContainerTest, DuplicateKeyKeepsTheFirstAndLogs) {
@@ -81,6 +87,9 @@ TEST(TextListsTest, BinariesListLines) {
     EXPECT_EQ(entries[1], (BinaryFileEntry{"c.bin", "abc", 0}));
     EXPECT_THROW(ParseBinariesList("a.bin|MD5\n"), ListFormatError);
     EXPECT_THROW(ParseBinariesList("../a.bin|MD5|1\n"), ListFormatError);
+    for (const char* size : {"-5", "9223372036854775808", "-99999999999999999999"})
+        EXPECT_THROW(ParseBinariesList(std::string("a.bin|MD5|") + size + "\n"), ListFormatError) << size;
+    EXPECT_EQ(ParseBinariesList("a.bin|MD5|9223372036854775807\n")[0].Size, INT64_MAX);
 }
 
 }  // namespace

@@ -210,12 +210,31 @@ TEST_F(LegacyLoaderTest, ThrowingHandlerDoesNotStopTheOthers) {
     EXPECT_EQ(TextOf(b.info), "cloth");
 }
 
+// Destroyed while its bundles are read, then while the asset itself loads: the reads finish into
+// a loader that is gone, nobody is notified, nothing keeps the record and no asset stays held.
 TEST_F(LegacyLoaderTest, DestroyedWithLoadsInFlightIsSafe) {
     StandardContent();
-    loader->Load("Hero", "a", nullptr, nullptr, {});
-    Frame();
-    loader.reset();
-    for (int i = 0; i < 20; ++i) runtime.Step();
+    const size_t assetsBefore = catalog->LoadedAssetCount();
+    for (const bool bundlesRead : {false, true}) {
+        SCOPED_TRACE(bundlesRead ? "asset loading" : "bundles reading");
+        if (!loader) ASSERT_TRUE(Start()) << initError;
+        Notice n;
+        std::weak_ptr<ResourceInfo> record = loader->Load("Hero", "a", Into(n), nullptr, {});
+        Frame();
+        ASSERT_FALSE(record.expired());
+        ASSERT_EQ(record.lock()->State, ResourceState::Loading);
+        if (bundlesRead) {
+            ASSERT_TRUE(StepUntil([&] {
+                const auto heroes = loader->FindBundle("heroes");
+                return heroes && heroes->State == ResourceState::Loaded;
+            }));
+        }
+        loader.reset();
+        EXPECT_TRUE(StepUntil([&] { return catalog->Find("Chars/Hero.txt") != nullptr; }));  // bundle read
+        EXPECT_TRUE(StepUntil([&] { return catalog->LoadedAssetCount() == assetsBefore; }));
+        EXPECT_EQ(n.calls, 0);
+        EXPECT_TRUE(record.expired());
+    }
 }
 
 TEST_F(LegacyLoaderTest, SettingsCreateItByName) {

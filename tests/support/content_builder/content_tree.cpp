@@ -63,18 +63,27 @@ BundleInfo Record(const std::string& path, const std::vector<uint8_t>& stored) {
     return BundleInfo(path, path, hash, static_cast<int64_t>(stored.size()));
 }
 
+// Writes the files below `root` and returns their binaries list.
+std::string BinariesList(const std::vector<ContentFile>& files, const fs::path& root) {
+    std::string lines;
+    for (const auto& file : files) {
+        lines += fmt::format("{}|{}|{}\n", file.path, AssetUtility::GetMD5(file.bytes), file.bytes.size());
+        WriteBytes(root / file.path, file.bytes);
+    }
+    return lines;
+}
+
 void BuildLists(const ContentEntry& entry, const fs::path& root) {
     std::string lists;
     for (const auto& list : entry.binariesLists) {
         lists += list.name + "\n";
-        std::string lines;
-        for (const auto& file : list.files) {
-            lines += fmt::format("{}|{}|{}\n", file.path, AssetUtility::GetMD5(file.bytes), file.bytes.size());
-            WriteBytes(root / file.path, file.bytes);
-        }
-        WriteText(root / list.name, lines);
+        WriteText(root / list.name, BinariesList(list.files, root));
     }
     WriteText(root / ListFileName(entry.name), lists);
+}
+
+void BuildBinaries(const ContentEntry& entry, const fs::path& root) {
+    WriteText(root / ListFileName(entry.name), BinariesList(entry.files, root));
 }
 
 void BuildAssets(const ContentEntry& entry, const fs::path& root) {
@@ -132,6 +141,7 @@ void BuildContentTree(const ContentTree& tree, const fs::path& out) {
         fs::create_directories(root);
         switch (entry.kind) {
             case EntryKind::Lists: BuildLists(entry, root); break;
+            case EntryKind::Binaries: BuildBinaries(entry, root); break;
             case EntryKind::Assets: BuildAssets(entry, root); break;
             case EntryKind::Packages: BuildPackages(entry, root); break;
         }
@@ -144,6 +154,7 @@ std::string PatchSettingsJson(const ContentTree& tree) {
         nlohmann::json e = {{"_name", entry.name}, {"_compress", entry.compress}, {"_encrypt", entry.encipher.has_value()}};
         switch (entry.kind) {
             case EntryKind::Lists: e["_patchContet"] = "Lists"; break;
+            case EntryKind::Binaries: e["_patchContet"] = "Binaries"; break;
             case EntryKind::Assets:
                 e["_patchContet"] = "Assets";
                 e["_outputDirectory"] = entry.name;

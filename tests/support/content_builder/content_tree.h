@@ -4,6 +4,7 @@
 //   OUT/{version}/{entry}/{entry list file}   and each entry's content beside its list.
 // Entry kinds:
 //   Lists     a lists file naming binaries lists ("path|MD5|size" lines); files stored as they are
+//   Binaries  a binaries list of the entry's files; files stored as they are
 //   Assets    a resource list with one bundle record per file (key and "Path" = the file's path)
 //   Packages  a resource list of package files; package bodies are the files
 // With `compress`, bundles and package bodies are LZ4 chunk streams; with `encipher`, the plain
@@ -26,7 +27,7 @@ struct BinariesListSpec {
     std::vector<ContentFile> files;  // paths relative to the local root
 };
 
-enum class EntryKind { Lists, Assets, Packages };
+enum class EntryKind { Lists, Binaries, Assets, Packages };
 
 struct CipherKey {
     std::vector<uint8_t> key;
@@ -39,7 +40,7 @@ struct ContentEntry {
     bool compress = false;
     std::optional<CipherKey> encipher;
     std::vector<BinariesListSpec> binariesLists;  // Lists
-    std::vector<ContentFile> files;               // Assets: local paths; Packages: paths below the entry's folder
+    std::vector<ContentFile> files;               // Binaries, Assets: local paths; Packages: in its folder
     int64_t packageSize = 10'485'760;             // Packages: bodies per package up to about this many bytes
 };
 

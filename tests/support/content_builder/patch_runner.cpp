@@ -90,7 +90,7 @@ PatchRunner::~PatchRunner() {
     ResourceSettings::Destroy();
 }
 
-PatchRunResult PatchRunner::Run(std::chrono::milliseconds limit) {
+PatchRunResult PatchRunner::Run(std::chrono::milliseconds limit, std::function<bool()> until) {
     PatchRunResult result;
     KesResource* facade = KesResource::Instance();
     KesResource::PatchErrorCallback = [&](PatcherStatus status, const std::string& name) {
@@ -106,7 +106,7 @@ PatchRunResult PatchRunner::Run(std::chrono::milliseconds limit) {
     facade->Initialize();
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!facade->Initialized && result.errors.empty() && result.versionFailures.empty() &&
-           std::chrono::steady_clock::now() < deadline) {
+           !(until && until()) && std::chrono::steady_clock::now() < deadline) {
         state_->runtime.Step();
         ++result.frames;
         std::this_thread::sleep_for(std::chrono::microseconds(500));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,8 +32,10 @@ public:
     PatchRunner(const PatchRunner&) = delete;
     PatchRunner& operator=(const PatchRunner&) = delete;
 
-    // KesResource::Initialize, then frames until Initialized, an error or a failure, or `limit`.
-    PatchRunResult Run(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // KesResource::Initialize, then frames until Initialized, an error or a failure, `until`
+    // answers true, or `limit`.
+    PatchRunResult Run(std::chrono::milliseconds limit = std::chrono::seconds(30),
+                       std::function<bool()> until = {});
 
 private:
     struct State;

@@ -23,6 +23,7 @@ struct HttpTestServer::Shared {
     std::filesystem::path root;
     std::map<std::string, std::string> bodies;
     std::map<std::string, FaultSpec> faults;
+    std::map<std::string, std::string> redirects;
     std::vector<RecordedRequest> requests;
     int active = 0;
     int maxActive = 0;
@@ -42,6 +43,11 @@ struct HttpTestServer::Shared {
         if (it == faults.end() || it->second.times == 0) return {};
         if (it->second.times > 0) --it->second.times;
         return it->second;
+    }
+    std::optional<std::string> Redirect(const std::string& path) {
+        std::lock_guard lock(mutex);
+        if (auto it = redirects.find(path); it != redirects.end()) return it->second;
+        return std::nullopt;
     }
     std::optional<std::string> Body(const std::string& path) {
         std::lock_guard lock(mutex);
@@ -102,6 +108,12 @@ HttpTestServer::HttpTestServer(std::optional<TlsFiles> tls) : shared_(std::make_
             shared->requests[index].status = status;
         };
         if (fault.mode == HttpFault::Delay) std::this_thread::sleep_for(fault.delay);
+        if (const auto location = shared->Redirect(req.path)) {
+            res.set_redirect(*location, 302);
+            finish(302);
+            shared->End();
+            return;
+        }
         const int faultStatus = fault.mode == HttpFault::Status408   ? 408
                                 : fault.mode == HttpFault::Status404 ? 404
                                 : fault.mode == HttpFault::Status500 ? 500
@@ -181,6 +193,11 @@ void HttpTestServer::SetBody(const std::string& path, std::string body) {
 void HttpTestServer::SetFault(const std::string& path, FaultSpec fault) {
     std::lock_guard lock(shared_->mutex);
     shared_->faults[path] = fault;
+}
+
+void HttpTestServer::SetRedirect(const std::string& path, std::string location) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->redirects[path] = std::move(location);
 }
 
 std::string HttpTestServer::Url(const std::string& path) const {

@@ -63,6 +63,8 @@ public:
     // `path` begins with "/".
     void SetBody(const std::string& path, std::string body);
     void SetFault(const std::string& path, FaultSpec fault);
+    // Answers `path` with "302 Found" to `location`.
+    void SetRedirect(const std::string& path, std::string location);
 
     int Port() const noexcept { return port_; }
     std::string Url(const std::string& path) const;
