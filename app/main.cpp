@@ -38,7 +38,15 @@ const Engine::CatalogEntry* FirstScene(const Engine::AssetCatalog& catalog) {
     return nullptr;
 }
 
-int RunClient(const CommandLine& line) {
+// A folder given on the command line, rooted at the working directory: the resource facade and
+// the script host take rooted paths only.
+std::string Rooted(const std::string& dir) {
+    return dir.empty() ? dir : fs::absolute(fs::path(dir)).lexically_normal().string();
+}
+
+int RunClient(CommandLine line) {
+    line.contentDir = Rooted(line.contentDir);
+    line.persistentDir = Rooted(line.persistentDir);
     std::error_code ec;
     if (!fs::is_directory(line.contentDir, ec))
         return Fail(kExitContentNotFound, fmt::format("content folder not found: {}", line.contentDir));
@@ -48,7 +56,7 @@ int RunClient(const CommandLine& line) {
     options.targetFrameRate = 30;
     options.productName = "kestrune";
     options.persistentDataPath = line.persistentDir;
-    options.dataPath = fs::absolute(line.contentDir).string();
+    options.dataPath = line.contentDir;
     Engine::Runtime runtime(options);
     Kestrune::RegisterApplicationTypes(Engine::TypeRegistry::Instance(), Engine::AssetLoaderRegistry::Instance());
     LifecycleLog::RegisterType(Engine::TypeRegistry::Instance());

@@ -40,6 +40,15 @@ target_include_directories(kes_recast INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(kes_recast INTERFACE ${KES_Recast_LIB} ${KES_Detour_LIB} ${KES_DetourTileCache_LIB})
 add_library(kes::recast ALIAS kes_recast)
 
+# Bullet's collision library (the physics queries of engine/physics).
+pkg_check_modules(BULLET REQUIRED bullet)
+add_library(kes_bullet INTERFACE)
+target_include_directories(kes_bullet INTERFACE ${BULLET_INCLUDE_DIRS})
+find_library(KES_BulletCollision_LIB BulletCollision REQUIRED)
+find_library(KES_LinearMath_LIB LinearMath REQUIRED)
+target_link_libraries(kes_bullet INTERFACE ${KES_BulletCollision_LIB} ${KES_LinearMath_LIB})
+add_library(kes::bullet ALIAS kes_bullet)
+
 find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
 add_library(kes_stb INTERFACE)
 target_include_directories(kes_stb INTERFACE ${STB_INCLUDE_DIR})

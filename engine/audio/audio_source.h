@@ -2,7 +2,10 @@
 // AudioSource: plays a clip into a mixer group. Its play position advances each frame by the
 // frame's game time times the pitch; it stops at the clip's end unless it loops (a negative
 // pitch plays backwards from the end). Disabling it stops it; enabling it plays when
-// playOnAwake is set.
+// playOnAwake is set. What it played during a frame is mixed by the listener (audio_listener.h).
+#include <span>
+#include <vector>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/component.h"
@@ -48,6 +51,18 @@ public:
     // Moves the play position by `seconds` of game time (the frame does this in Update).
     void Advance(double seconds);
 
+    // Gain of what the source sends to the listener: 0 when muted, else volume x listener
+    // volume x the output group's gain.
+    float OutputGain() const;
+    // Adds what the source played in this frame's Advance, times OutputGain, to `stereo`
+    // (interleaved left/right, `stereo.size() / 2` frames spread over the played stretch).
+    // Mono clips feed both sides; nothing when the source did not advance this frame.
+    void MixInto(std::span<float> stereo) const;
+    // The sources that are active and enabled, in no order (main thread).
+    static std::span<AudioSource* const> enabledSources() { return enabled_; }
+
+    ~AudioSource() override;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -56,6 +71,7 @@ protected:
 private:
     friend void RegisterAudioTypes(TypeRegistry& registry);
     void Begin(bool checked);
+    void Unlist();
 
     Ref<AudioClip> clip_;
     float volume_ = 1.0f;
@@ -68,6 +84,14 @@ private:
     float time_ = 0;
     bool playing_ = false;
     bool paused_ = false;
+
+    // The stretch of the clip played in the last Advance.
+    float playedFrom_ = 0;
+    float playedSeconds_ = 0;  // signed: a negative pitch plays backwards
+    int playedFrame_ = -1;
+
+    int enabledSlot_ = -1;
+    static inline std::vector<AudioSource*> enabled_;
 };
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include "engine/render/additional_camera_data.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_pipeline_asset.h"
 #include "engine/render/renderer_data.h"
 #include "engine/render/renderer_feature.h"
@@ -29,6 +30,13 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("antialiasingQuality", &AdditionalCameraData::antialiasingQuality);
     registry.Register<Material, Object>("Engine.Material");
     registry.Register<Mesh, Object>("Engine.Mesh");
+    registry.RegisterEnum<ShadowCastingMode>("Engine.ShadowCastingMode")
+        .Value("Off", ShadowCastingMode::Off)
+        .Value("On", ShadowCastingMode::On)
+        .Value("TwoSided", ShadowCastingMode::TwoSided)
+        .Value("ShadowsOnly", ShadowCastingMode::ShadowsOnly);
+    registry.Register<MeshRenderer, Behaviour>("Engine.MeshRenderer")
+        .Field("shadowCastingMode", &MeshRenderer::shadowCastingMode);
     registry.Register<ScriptableRendererFeature, SettingsAsset>("Engine.ScriptableRendererFeature")
         .Field("isActive", &ScriptableRendererFeature::isActive_);
     registry.Register<ScriptableRendererData, SettingsAsset>("Engine.ScriptableRendererData")

@@ -37,15 +37,38 @@ int Invoke(lua_State* L, const F& fn) {
     return -1;
 }
 
+// Counts the protected calls of a VM that are running.
+struct DepthGuard {
+    explicit DepthGuard(Context* c) : ctx(c) {
+        if (ctx) ++ctx->callDepth;
+    }
+    ~DepthGuard() {
+        if (ctx) --ctx->callDepth;
+    }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    Context* ctx;
+};
+
 }  // namespace
 
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
     int funcIndex = lua_gettop(L) - nargs;
     Context* ctx = Context::Of(L);
+    if (ctx && ctx->callDepth >= kMaxCallDepth) {
+        lua_settop(L, funcIndex - 1);
+        throw ScriptError("calls from C++ into Lua nested more than " + std::to_string(kMaxCallDepth) +
+                              " deep (a callback that calls itself again?)",
+                          "");
+    }
     if (ctx && ctx->messageHandler >= 0) lua_rawgeti(L, LUA_REGISTRYINDEX, ctx->messageHandler);
     else lua_pushcfunction(L, MessageHandler);
     lua_insert(L, funcIndex);
-    int status = lua_pcall(L, nargs, nresults, funcIndex);
+    int status = 0;
+    {
+        DepthGuard depth(ctx);
+        status = lua_pcall(L, nargs, nresults, funcIndex);
+    }
     if (status == 0) {
         lua_remove(L, funcIndex);
         return;

@@ -1,5 +1,8 @@
 #include "engine/script/class_builder.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -7,7 +10,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/script/bind.h"
 #include "engine/script/call.h"
+#include "engine/script/field_members.h"
 #include "engine/script/object_box.h"
 #include "engine/script/stack.h"
 
@@ -51,7 +56,10 @@ std::string ArgTypes(lua_State* L, int first) {
 bool Fits(const ScriptMember& m, lua_State* L, int first) { return !m.accepts || m.accepts(L, first); }
 
 int Choose(lua_State* L, const OverloadSet* set) {
-    if (set->members.size() == 1) return set->members[0]->call(L);
+    if (set->members.size() == 1) {
+        if (lua_gettop(L) > set->maxTop) ThrowArgError(L, set->maxTop + 1, "no value");  // extra arguments
+        return set->members[0]->call(L);
+    }
     int nargs = lua_gettop(L) - set->firstArg + 1;
     for (const ScriptMember* m : set->members)
         if (m->arity == nargs && Fits(*m, L, set->firstArg)) return m->call(L);
@@ -65,6 +73,8 @@ int Dispatch(lua_State* L) {
     const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
         return Choose(L, set);
+    } catch (const SelfError& e) {
+        throw ArgError(e.For(set->name));
     } catch (const ArgError& e) {
         std::string message = e.what();
         if (message.rfind("bad argument #", 0) == 0)
@@ -74,7 +84,23 @@ int Dispatch(lua_State* L) {
 }
 
 int Getter(lua_State* L) { return static_cast<const ScriptMember*>(lua_touserdata(L, lua_upvalueindex(1)))->get(L); }
-int Setter(lua_State* L) { return static_cast<const ScriptMember*>(lua_touserdata(L, lua_upvalueindex(1)))->set(L); }
+
+// A wrong value names the property: "bad value for 'Engine.Camera.depth' (number expected, got string)".
+int Setter(lua_State* L) {
+    const auto* m = static_cast<const ScriptMember*>(lua_touserdata(L, lua_upvalueindex(1)));
+    try {
+        return m->set(L);
+    } catch (const SelfError&) {
+        throw;
+    } catch (const ArgError& e) {
+        constexpr std::string_view kValueArg = "bad argument #2 (";
+        std::string_view message = e.what();
+        if (message.rfind(kValueArg, 0) != 0) throw;
+        const auto* cls = static_cast<const ClassData*>(lua_touserdata(L, lua_upvalueindex(2)));
+        throw ArgError(fmt::format("bad value for '{}.{}' ({}", cls->scriptName, m->name,
+                                   message.substr(kValueArg.size())));
+    }
+}
 
 int CollectBox(lua_State* L) {
     if (Box* box = ToBox(L, 1)) box->destroy(box);
@@ -142,11 +168,16 @@ OverloadSet* AddTo(ClassData& cls, std::map<std::string, OverloadSet*>& sets, co
         set->firstArg = firstArg;
     }
     set->members.push_back(&m);
+    // A lone member refuses extra arguments; Lua passes operators' operands as it likes (__unm twice).
+    const ScriptMember& only = *set->members.front();
+    const bool fixed = set->members.size() == 1 && only.arity >= 0 && only.kind != ScriptMemberKind::Operator;
+    set->maxTop = fixed ? set->firstArg + only.arity - 1 : INT_MAX;
     return set;
 }
 
-// Members of the class and its bases, the class's own first (they win ties in overloads).
-Members Collect(ClassData& cls) {
+// Members of the class and its bases, the class's own first (they win ties in overloads), then
+// the registered fields whose names no member took.
+Members Collect(const Context& ctx, ClassData& cls) {
     Members out;
     bool own = true;
     for (const TypeInfo* t = cls.info; t; t = t->base, own = false) {
@@ -174,6 +205,18 @@ Members Collect(ClassData& cls) {
             }
         }
     }
+    if (cls.holding != ScriptHolding::EngineRef && cls.holding != ScriptHolding::Shared &&
+        cls.holding != ScriptHolding::Value)
+        return out;
+    for (const auto& [field, declaring] : cls.info->AllFields()) {
+        const std::string& name = field->name;
+        if (!field->scriptVisible || !field->value || !field->address) continue;
+        if (out.methods.count(name) || out.getters.count(name) || out.setters.count(name)) continue;
+        if (!HasScriptForm(ctx, *field->value)) continue;
+        const ScriptMember& m = cls.members.emplace_back(FieldMember(*field, *declaring));
+        out.getters[name] = &m;
+        out.setters[name] = &m;
+    }
     return out;
 }
 
@@ -182,25 +225,27 @@ void PushSet(lua_State* L, const OverloadSet* set) {
     lua_pushcclosure(L, Guarded<Dispatch>, 1);
 }
 
-void PushAccessors(lua_State* L, const std::map<std::string, const ScriptMember*>& members, lua_CFunction fn) {
+void PushAccessors(lua_State* L, const ClassData& cls,
+                   const std::map<std::string, const ScriptMember*>& members, lua_CFunction fn) {
     lua_newtable(L);
     for (const auto& [name, m] : members) {
         lua_pushlightuserdata(L, const_cast<ScriptMember*>(m));
-        lua_pushcclosure(L, fn, 1);
+        lua_pushlightuserdata(L, const_cast<ClassData*>(&cls));
+        lua_pushcclosure(L, fn, 2);
         lua_setfield(L, -2, name.c_str());
     }
 }
 
 // Sets __index/__newindex of the table at -1 from a methods table at `methods`.
 void SetAccessors(lua_State* L, int methods, const std::map<std::string, const ScriptMember*>& getters,
-                  const std::map<std::string, const ScriptMember*>& setters, const std::string& name) {
+                  const std::map<std::string, const ScriptMember*>& setters, const ClassData& cls) {
     int meta = lua_gettop(L);
     if (luaL_loadbuffer(L, kAccessorFactory, std::strlen(kAccessorFactory), "=accessors") != 0)
         throw std::runtime_error(lua_tostring(L, -1));
     lua_pushvalue(L, methods);
-    PushAccessors(L, getters, Guarded<Getter>);
-    PushAccessors(L, setters, Guarded<Setter>);
-    lua_pushstring(L, name.c_str());
+    PushAccessors(L, cls, getters, Guarded<Getter>);
+    PushAccessors(L, cls, setters, Guarded<Setter>);
+    lua_pushstring(L, cls.scriptName.c_str());
     lua_call(L, 4, 2);
     lua_setfield(L, meta, "__newindex");
     lua_setfield(L, meta, "__index");
@@ -234,7 +279,7 @@ void BuildInstanceMetatable(lua_State* L, ClassData& cls, const Members& m) {
         lua_setfield(L, methods, name.c_str());
     }
     lua_pushvalue(L, meta);
-    SetAccessors(L, methods, m.getters, m.setters, cls.scriptName);
+    SetAccessors(L, methods, m.getters, m.setters, cls);
     if (m.getters.empty()) {  // faster lookups: no getter needs self
         lua_pushvalue(L, methods);
         lua_setfield(L, meta, "__index");
@@ -245,10 +290,9 @@ void BuildInstanceMetatable(lua_State* L, ClassData& cls, const Members& m) {
 
 void BuildClassTable(lua_State* L, ClassData& cls, const Members& m) {
     const ScriptClass& s = cls.info->script;
-    std::string path = s.table.empty() ? cls.info->name : s.table + "." + cls.info->name;
-    PushPath(L, path);
+    PushPath(L, cls.scriptName);
     int table = lua_gettop(L);
-    if (s.holding == ScriptHolding::Enum) {
+    if (cls.holding == ScriptHolding::Enum) {
         for (const auto& [name, value] : s.enumValues) {
             lua_pushnumber(L, static_cast<lua_Number>(value));
             lua_setfield(L, table, name.c_str());
@@ -268,29 +312,56 @@ void BuildClassTable(lua_State* L, ClassData& cls, const Members& m) {
     lua_newtable(L);  // no methods beyond the raw fields
     int methods = lua_gettop(L);
     lua_pushvalue(L, -2);
-    SetAccessors(L, methods, m.staticGetters, m.staticSetters, cls.scriptName);
+    SetAccessors(L, methods, m.staticGetters, m.staticSetters, cls);
     lua_pop(L, 2);
     lua_setmetatable(L, table);
     lua_pop(L, 1);
+}
+
+// The type's own holding, else the one a base passes on to its derived types.
+ScriptHolding HoldingOf(const TypeInfo& t) {
+    if (t.script.holding != ScriptHolding::None) return t.script.holding;
+    for (const TypeInfo* b = t.base; b; b = b->base)
+        if (b->script.derivedVisible) return b->script.holding;
+    return ScriptHolding::None;
+}
+
+std::string ScriptNameOf(const TypeInfo& t) {
+    std::string table = t.script.table;
+    if (t.script.holding == ScriptHolding::None)  // seen through a base: the table of its full name
+        if (auto dot = t.fullName.rfind('.'); dot != std::string::npos) table = t.fullName.substr(0, dot);
+    return table.empty() ? t.name : table + "." + t.name;
 }
 
 int BuildAll(lua_State* L) {
     auto& ctx = *static_cast<Context*>(lua_touserdata(L, 1));
     auto& registry = *static_cast<const TypeRegistry*>(lua_touserdata(L, 2));
     std::vector<ClassData*> built;
-    for (const TypeInfo* t : registry.Types()) {
-        const ScriptClass& s = t->script;
-        if (s.holding == ScriptHolding::None || ctx.Find(t->type)) continue;
+    const std::vector<TypeInfo*> types = registry.Types();
+    for (const TypeInfo* t : types) {
+        ctx.types.emplace(t->type, t);
+        ScriptHolding holding = HoldingOf(*t);
+        if (holding == ScriptHolding::None || ctx.Find(t->type)) continue;
         auto cls = std::make_unique<ClassData>();
         cls->info = t;
-        cls->scriptName = s.table.empty() ? t->name : s.table + "." + t->name;
+        cls->holding = holding;
+        cls->scriptName = ScriptNameOf(*t);
         ctx.classes[t->type] = cls.get();
         built.push_back(cls.get());
         ctx.owned.push_back(std::move(cls));
     }
+    for (const auto& [type, info] : ctx.types) {
+        if (!info->isObject) continue;
+        for (const TypeInfo* b = info; b; b = b->base) {
+            if (ClassData* cls = ctx.Find(b->type)) {
+                ctx.objectClasses[type] = cls;
+                break;
+            }
+        }
+    }
     for (ClassData* cls : built) {
-        Members m = Collect(*cls);
-        ScriptHolding h = cls->info->script.holding;
+        Members m = Collect(ctx, *cls);
+        ScriptHolding h = cls->holding;
         if (h == ScriptHolding::EngineRef || h == ScriptHolding::Shared || h == ScriptHolding::Value)
             BuildInstanceMetatable(L, *cls, m);
         BuildClassTable(L, *cls, m);
@@ -309,8 +380,44 @@ Box* ToBox(lua_State* L, int index) {
     return ours ? static_cast<Box*>(p) : nullptr;
 }
 
+namespace {
+std::string Demangled(const char* name) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string out = status == 0 && readable ? readable : name;
+    std::free(readable);
+    return out;
+}
+}  // namespace
+
 void ThrowUnregistered(const char* typeName) {
-    throw std::runtime_error(fmt::format("type {} is not registered for scripts", typeName));
+    throw std::runtime_error(fmt::format("type {} is not registered for scripts", Demangled(typeName)));
+}
+
+void ThrowBadSelf(lua_State* L, const TypeInfo& target, const Box* box) {
+    if (box == nullptr)
+        throw SelfError(target.name, std::string("a ") + luaL_typename(L, 1) + " value",
+                        " (use ':' to call methods)");
+    if (box->get(const_cast<Box*>(box)) == nullptr)
+        throw ArgError("attempt to use a destroyed " + box->cls->scriptName);
+    throw SelfError(target.name, "a " + box->cls->scriptName, "");
+}
+
+bool IsDeclaredEnumValue(lua_State* L, std::type_index type, int64_t value) {
+    const Context* ctx = Context::Of(L);
+    const ClassData* cls = ctx ? ctx->Find(type) : nullptr;
+    if (cls == nullptr || cls->info->script.enumValues.empty()) return true;
+    for (const auto& [name, v] : cls->info->script.enumValues)
+        if (v == value) return true;
+    return false;
+}
+
+std::string ScriptTypeName(lua_State* L, std::type_index type) {
+    if (const Context* ctx = Context::Of(L)) {
+        if (const ClassData* cls = ctx->Find(type)) return cls->scriptName;
+        if (auto it = ctx->types.find(type); it != ctx->types.end()) return it->second->fullName;
+    }
+    return Demangled(type.name());
 }
 
 void BuildClassTables(lua_State* L, Context& ctx, const TypeRegistry& registry) {

@@ -31,7 +31,7 @@ T* ToInstance(lua_State* L, int index) {
     if (lua_isnoneornil(L, index)) return nullptr;
     Box* box = ToBox(L, index);
     const ClassData* cls = ClassOf<std::remove_const_t<T>>(L);
-    if (box == nullptr || cls == nullptr) ThrowArgError(L, index, cls ? cls->scriptName : typeid(T).name());
+    if (box == nullptr || cls == nullptr) ThrowArgError(L, index, ScriptTypeName(L, typeid(T)));
     void* p = box->get(box);
     if (p == nullptr) return nullptr;
     if (box->cls != cls) {
@@ -75,7 +75,7 @@ struct Stack<std::shared_ptr<T>> {
         if (p == nullptr) return nullptr;
         Box* box = ToBox(L, i);
         const ClassData* cls = box->cls;
-        if (cls->info->script.holding != ScriptHolding::Shared) ThrowArgError(L, i, "shared object");
+        if (cls->holding != ScriptHolding::Shared) ThrowArgError(L, i, "shared object");
         auto* held = static_cast<HeldBox<std::shared_ptr<void>>*>(box);
         return std::shared_ptr<T>(held->held, p);
     }
@@ -88,7 +88,7 @@ struct Stack<T> {
     static bool Is(lua_State* L, int i) { return !lua_isnoneornil(L, i) && IsInstance<T>(L, i); }
     static T Get(lua_State* L, int i) {
         const T* p = ToInstance<T>(L, i);
-        if (p == nullptr) ThrowArgError(L, i, typeid(T).name());
+        if (p == nullptr) ThrowArgError(L, i, ScriptTypeName(L, typeid(T)));
         return *p;
     }
 };

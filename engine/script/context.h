@@ -9,20 +9,37 @@
 
 struct lua_State;
 
+namespace Engine {
+class TypeInfo;
+}
+
 namespace Engine::Script {
 
 struct ClassData;
+
+// Protected calls from C++ into Lua may nest this deep (a C++ callback that calls back into
+// the script that called it); deeper calls fail with a script error.
+constexpr int kMaxCallDepth = 200;
 
 struct Context {
     VMHandlePtr handle;
     std::unordered_map<std::type_index, ClassData*> classes;
     std::vector<std::unique_ptr<ClassData>> owned;
+    // Every type of the registries built into the VM, and for engine object types the class
+    // scripts see them as (the type's own, else its nearest script-visible base).
+    std::unordered_map<std::type_index, const TypeInfo*> types;
+    std::unordered_map<std::type_index, ClassData*> objectClasses;
     unsigned generation = 0;  // distinguishes VMs that reuse an address
     int messageHandler = -2;  // registry ref of the traceback handler (LUA_NOREF until set)
+    int callDepth = 0;        // protected calls from C++ now running
 
     ClassData* Find(std::type_index type) const {
         auto it = classes.find(type);
         return it == classes.end() ? nullptr : it->second;
+    }
+    ClassData* ObjectClass(std::type_index type) const {
+        auto it = objectClasses.find(type);
+        return it == objectClasses.end() ? Find(type) : it->second;
     }
 
     // The context of L's VM; null when L has none.

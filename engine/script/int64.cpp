@@ -10,6 +10,7 @@
 
 #include "engine/script/call.h"
 #include "engine/script/lua_fwd.h"
+#include "engine/script/stack.h"
 
 namespace Engine::Script {
 namespace {
@@ -192,6 +193,49 @@ bool IsInt64(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER
 int64_t ToInt64(lua_State* L, int index) { return static_cast<int64_t>(Operand(L, index, false).bits); }
 
 uint64_t ToUInt64(lua_State* L, int index) { return Operand(L, index, true).bits; }
+
+namespace {
+constexpr double kTwo63 = 9223372036854775808.0;
+constexpr double kTwo64 = 18446744073709551616.0;
+
+bool Integral(double d) { return d == std::floor(d); }  // false for NaN
+
+// Whether the argument at index is a 64-bit value of the signedness asked for; its bits.
+template <bool Unsigned>
+bool Fits(lua_State* L, int index, uint64_t* bits) {
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        const double d = lua_tonumber(L, index);
+        if (!Integral(d) || !(Unsigned ? d >= 0 && d < kTwo64 : d >= -kTwo63 && d < kTwo63)) return false;
+        if (bits)
+            *bits = Unsigned ? static_cast<uint64_t>(d) : static_cast<uint64_t>(static_cast<int64_t>(d));
+        return true;
+    }
+    const Box* b = ToBox(L, index);
+    if (b == nullptr || (b->isUnsigned != Unsigned && b->bits > static_cast<uint64_t>(INT64_MAX)))
+        return false;
+    if (bits) *bits = b->bits;
+    return true;
+}
+
+template <bool Unsigned>
+uint64_t Check(lua_State* L, int index) {
+    uint64_t bits = 0;
+    if (Fits<Unsigned>(L, index, &bits)) return bits;
+    const char* range = Unsigned ? "integer in 0..18446744073709551615"
+                                 : "integer in -9223372036854775808..9223372036854775807";
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        const double d = lua_tonumber(L, index);
+        ThrowArgError(L, index, Integral(d) ? range : "integer", NumberText(d));
+    }
+    if (const Box* b = ToBox(L, index)) ThrowArgError(L, index, range, Text(*b));
+    ThrowArgError(L, index, "integer");
+}
+}  // namespace
+
+bool FitsInt64(lua_State* L, int index) { return Fits<false>(L, index, nullptr); }
+bool FitsUInt64(lua_State* L, int index) { return Fits<true>(L, index, nullptr); }
+int64_t CheckInt64(lua_State* L, int index) { return static_cast<int64_t>(Check<false>(L, index)); }
+uint64_t CheckUInt64(lua_State* L, int index) { return Check<true>(L, index); }
 
 void OpenInt64(lua_State* L) {
     luaL_newmetatable(L, kMeta);

@@ -18,6 +18,13 @@ bool IsInt64(lua_State* L, int index);
 int64_t ToInt64(lua_State* L, int index);
 uint64_t ToUInt64(lua_State* L, int index);
 
+// Integer arguments: an integral number or a box whose value is in the type's range.
+bool FitsInt64(lua_State* L, int index);
+bool FitsUInt64(lua_State* L, int index);
+// The same, else ArgError "bad argument #index (integer ... expected, got ...)".
+int64_t CheckInt64(lua_State* L, int index);
+uint64_t CheckUInt64(lua_State* L, int index);
+
 // Registers the box metatables and the global tables int64 and uint64.
 void OpenInt64(lua_State* L);
 

@@ -56,6 +56,13 @@ R LuaFunction::Invoke(A&&... args) const {
     }
     ProtectedCall(L, sizeof...(A), 1);
     try {
+        // A callback that returns nothing where text or a flag is expected answers "" or false.
+        if constexpr (std::is_same_v<R, bool> || std::is_same_v<R, std::string>) {
+            if (lua_isnil(L, base + 1)) {
+                lua_settop(L, base);
+                return R{};
+            }
+        }
         R r = Get<R>(L, base + 1);
         lua_settop(L, base);
         return r;

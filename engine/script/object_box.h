@@ -2,6 +2,7 @@
 // Userdata that carry C++ instances into scripts: engine objects by Ref (read as null once
 // destroyed), shared objects by shared_ptr, value types by copy. Every box's metatable holds a
 // tag at [1] and its ClassData at [2].
+#include <climits>
 #include <deque>
 #include <memory>
 #include <new>
@@ -20,11 +21,13 @@ namespace Engine::Script {
 struct OverloadSet {
     std::string name;  // "Class.Member"
     int firstArg = 1;  // index of the first script argument
+    int maxTop = INT_MAX;  // one member taking a fixed count: the index of its last argument
     std::vector<const ScriptMember*> members;
 };
 
 struct ClassData {
     const TypeInfo* info = nullptr;
+    ScriptHolding holding = ScriptHolding::None;  // the type's own, or the one it inherits
     std::string scriptName;  // dotted name as scripts see it
     int metatable = LUA_NOREF;
     std::deque<ScriptMember> members;  // copies owned by the VM
@@ -82,7 +85,7 @@ struct HeldBox : Box {
     H held;
 };
 
-// Pushes an engine object as its most derived registered type (nil for null).
+// Pushes an engine object as the class of its most derived registered type (nil for null).
 template <class T>
 void PushEngineObject(lua_State* L, T* object) {
     if (object == nullptr) {
@@ -90,7 +93,7 @@ void PushEngineObject(lua_State* L, T* object) {
         return;
     }
     Object* base = static_cast<Object*>(object);
-    const ClassData* cls = Context::Of(L)->Find(typeid(*base));
+    const ClassData* cls = Context::Of(L)->ObjectClass(typeid(*base));
     void* typed = nullptr;
     if (cls && cls->info->fromObject) typed = cls->info->fromObject(base);
     if (typed == nullptr) {
@@ -111,6 +114,18 @@ void PushEngineObject(lua_State* L, T* object) {
     });
 }
 
+// Pushes a shared object of `cls`; `held` points to an instance of exactly cls's type.
+inline void PushHeldShared(lua_State* L, const ClassData* cls, std::shared_ptr<void> held) {
+    using B = HeldBox<std::shared_ptr<void>>;
+    PushBox<B>(L, cls, [&](void* mem) {
+        auto* b = new (mem) B();
+        b->held = std::move(held);
+        b->get = [](Box* x) -> void* { return static_cast<B*>(x)->held.get(); };
+        b->identity = [](Box* x) -> const void* { return static_cast<B*>(x)->held.get(); };
+        b->destroy = [](Box* x) { static_cast<B*>(x)->~B(); };
+    });
+}
+
 template <class T>
 void PushShared(lua_State* L, std::shared_ptr<T> object) {
     if (!object) {
@@ -128,14 +143,7 @@ void PushShared(lua_State* L, std::shared_ptr<T> object) {
         held = std::shared_ptr<void>(object, static_cast<void*>(const_cast<std::remove_const_t<T>*>(object.get())));
     }
     if (cls == nullptr) ThrowUnregistered(typeid(T).name());
-    using B = HeldBox<std::shared_ptr<void>>;
-    PushBox<B>(L, cls, [&](void* mem) {
-        auto* b = new (mem) B();
-        b->held = std::move(held);
-        b->get = [](Box* x) -> void* { return static_cast<B*>(x)->held.get(); };
-        b->identity = [](Box* x) -> const void* { return static_cast<B*>(x)->held.get(); };
-        b->destroy = [](Box* x) { static_cast<B*>(x)->~B(); };
-    });
+    PushHeldShared(L, cls, std::move(held));
 }
 
 template <class T>

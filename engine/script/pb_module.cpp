@@ -5,9 +5,11 @@
 // Tables: fields by name, repeated fields as arrays, maps as tables, nested messages as tables,
 // enums as names (encode also takes numbers), 64-bit integers as in int64.h, bytes as strings.
 // Decoding fills every singular scalar field (defaults included) and only present messages.
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include <fmt/format.h>
 #include <google/protobuf/descriptor.h>
@@ -70,8 +72,27 @@ double Number(lua_State* L, int index, const FD& field) {
     return lua_tonumber(L, index);
 }
 
+// Integer fields take an integral number (or an int64 box) within the field's range: nothing wraps.
+template <class I>
+I IntegerValue(lua_State* L, int index, const FD& field) {
+    constexpr bool kSigned = std::is_signed_v<I>;
+    bool fits = false;
+    if constexpr (sizeof(I) == 8) fits = kSigned ? FitsInt64(L, index) : FitsUInt64(L, index);
+    else fits = FitsInteger(L, index, std::numeric_limits<I>::min(), std::numeric_limits<I>::max());
+    if (!fits) {
+        if (lua_type(L, index) != LUA_TNUMBER && !IsInt64(L, index)) BadValue(L, index, field, "an integer");
+        const std::string got =
+            lua_type(L, index) == LUA_TNUMBER ? NumberText(lua_tonumber(L, index)) : "a larger integer";
+        throw std::runtime_error(fmt::format("pb.encode: field '{}' expects an integer in {}..{}, got {}",
+                                             field.full_name(), std::numeric_limits<I>::min(),
+                                             std::numeric_limits<I>::max(), got));
+    }
+    if constexpr (sizeof(I) == 8) return kSigned ? CheckInt64(L, index) : CheckUInt64(L, index);
+    else return static_cast<I>(lua_tonumber(L, index));
+}
+
 int EnumNumber(lua_State* L, int index, const FD& field) {
-    if (lua_type(L, index) == LUA_TNUMBER) return static_cast<int>(lua_tonumber(L, index));
+    if (lua_type(L, index) == LUA_TNUMBER) return IntegerValue<int32_t>(L, index, field);
     if (lua_type(L, index) == LUA_TSTRING) {
         const gp::EnumValueDescriptor* v = field.enum_type()->FindValueByName(lua_tostring(L, index));
         if (v == nullptr)
@@ -92,29 +113,24 @@ std::string Text(lua_State* L, int index, const FD& field) {
 void SetOne(lua_State* L, int index, gp::Message& msg, const FD& field, int depth) {
     const gp::Reflection& r = *msg.GetReflection();
     bool rep = field.is_repeated();
-    auto intCheck = [&] {
-        if (!IsInt64(L, index)) BadValue(L, index, field, "an integer");
-    };
     switch (field.cpp_type()) {
         case FD::CPPTYPE_INT32: {
-            auto v = static_cast<int32_t>(Number(L, index, field));
+            auto v = IntegerValue<int32_t>(L, index, field);
             rep ? r.AddInt32(&msg, &field, v) : r.SetInt32(&msg, &field, v);
             break;
         }
         case FD::CPPTYPE_UINT32: {
-            auto v = static_cast<uint32_t>(static_cast<int64_t>(Number(L, index, field)));
+            auto v = IntegerValue<uint32_t>(L, index, field);
             rep ? r.AddUInt32(&msg, &field, v) : r.SetUInt32(&msg, &field, v);
             break;
         }
         case FD::CPPTYPE_INT64: {
-            intCheck();
-            int64_t v = ToInt64(L, index);
+            auto v = IntegerValue<int64_t>(L, index, field);
             rep ? r.AddInt64(&msg, &field, v) : r.SetInt64(&msg, &field, v);
             break;
         }
         case FD::CPPTYPE_UINT64: {
-            intCheck();
-            uint64_t v = ToUInt64(L, index);
+            auto v = IntegerValue<uint64_t>(L, index, field);
             rep ? r.AddUInt64(&msg, &field, v) : r.SetUInt64(&msg, &field, v);
             break;
         }

@@ -1,5 +1,6 @@
 #pragma once
-// Vector2/3/4, Quaternion and Color as script value types (global tables of the same names).
+// Vector2/3/4, Quaternion, Color and Vector2Int as script value types (global tables of the same
+// names).
 namespace Engine {
 class TypeRegistry;
 }

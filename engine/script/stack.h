@@ -8,12 +8,15 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/script/int64.h"
@@ -29,16 +32,39 @@ struct ArgError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// "bad argument #index (<expected> expected, got <type of the value>)"; `got` replaces the type.
 [[noreturn]] void ThrowArgError(lua_State* L, int index, std::string_view expected);
+[[noreturn]] void ThrowArgError(lua_State* L, int index, std::string_view expected, std::string_view got);
+
+// Rethrows an error about a part of argument #index ("element 2", "field 'x'") as
+// "bad argument #index (<part>: <inner reason>)".
+[[noreturn]] void ThrowNestedArgError(int index, std::string_view part, const ArgError& inner);
+
+// The name scripts know a C++ type by: its script class, else its registered name.
+std::string ScriptTypeName(lua_State* L, std::type_index type);
+
+// A number as error messages show it ("2.5", "1099511627776", "nan", "inf").
+std::string NumberText(double d);
+
+// Integer arguments take a number that is integral and within [min, max].
+bool FitsInteger(lua_State* L, int i, double min, double max);
+double CheckInteger(lua_State* L, int i, double min, double max);
 
 template <class T, class Enable = void>
 struct Stack;
 
+// Stack<T>::kRest: the parameter takes every script argument from its index on.
+template <class T>
+concept RestParameter = requires { Stack<std::remove_cvref_t<T>>::kRest; };
+
 template <>
 struct Stack<bool> {
     static void Push(lua_State* L, bool v) { lua_pushboolean(L, v); }
-    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TBOOLEAN || lua_isnoneornil(L, i); }
-    static bool Get(lua_State* L, int i) { return lua_toboolean(L, i) != 0; }
+    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TBOOLEAN; }
+    static bool Get(lua_State* L, int i) {
+        if (lua_type(L, i) != LUA_TBOOLEAN) ThrowArgError(L, i, "boolean");
+        return lua_toboolean(L, i) != 0;
+    }
 };
 
 template <class T>
@@ -46,12 +72,11 @@ concept SmallInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> && size
 
 template <SmallInteger T>
 struct Stack<T> {
+    static constexpr double kMin = static_cast<double>(std::numeric_limits<T>::min());
+    static constexpr double kMax = static_cast<double>(std::numeric_limits<T>::max());
     static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
-    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
-    static T Get(lua_State* L, int i) {
-        if (lua_type(L, i) != LUA_TNUMBER) ThrowArgError(L, i, "number");
-        return static_cast<T>(static_cast<int64_t>(lua_tonumber(L, i)));
-    }
+    static bool Is(lua_State* L, int i) { return FitsInteger(L, i, kMin, kMax); }
+    static T Get(lua_State* L, int i) { return static_cast<T>(CheckInteger(L, i, kMin, kMax)); }
 };
 
 template <class T>
@@ -61,11 +86,13 @@ struct Stack<T> {
         if constexpr (std::is_signed_v<T>) PushInt64(L, v);
         else PushUInt64(L, v);
     }
-    static bool Is(lua_State* L, int i) { return IsInt64(L, i); }
+    static bool Is(lua_State* L, int i) {
+        if constexpr (std::is_signed_v<T>) return FitsInt64(L, i);
+        else return FitsUInt64(L, i);
+    }
     static T Get(lua_State* L, int i) {
-        if (!IsInt64(L, i)) ThrowArgError(L, i, "integer");
-        if constexpr (std::is_signed_v<T>) return ToInt64(L, i);
-        else return ToUInt64(L, i);
+        if constexpr (std::is_signed_v<T>) return CheckInt64(L, i);
+        else return CheckUInt64(L, i);
     }
 };
 
@@ -79,28 +106,45 @@ struct Stack<T> {
     }
 };
 
+// Whether `value` is declared by the registered enum `type` (true for enums scripts do not know).
+bool IsDeclaredEnumValue(lua_State* L, std::type_index type, int64_t value);
+
+// Enums cross as their underlying integers; an enum registered with its values takes only those.
 template <class T>
     requires std::is_enum_v<T>
 struct Stack<T> {
     using U = std::underlying_type_t<T>;
     static void Push(lua_State* L, T v) { Stack<U>::Push(L, static_cast<U>(v)); }
-    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
-    static T Get(lua_State* L, int i) { return static_cast<T>(Stack<U>::Get(L, i)); }
+    static bool Is(lua_State* L, int i) {
+        return Stack<U>::Is(L, i) &&
+               IsDeclaredEnumValue(L, typeid(T), static_cast<int64_t>(lua_tonumber(L, i)));
+    }
+    static T Get(lua_State* L, int i) {
+        const U raw = Stack<U>::Get(L, i);
+        if (!IsDeclaredEnumValue(L, typeid(T), static_cast<int64_t>(raw)))
+            ThrowArgError(L, i, ScriptTypeName(L, typeid(T)), NumberText(static_cast<double>(raw)));
+        return static_cast<T>(raw);
+    }
 };
 
 inline bool IsText(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+// Text parameters take a string, or a number (converted as Lua does).
+inline bool IsTextOrNumber(lua_State* L, int i) {
+    const int t = lua_type(L, i);
+    return t == LUA_TSTRING || t == LUA_TNUMBER;
+}
+inline std::string_view CheckText(lua_State* L, int i) {
+    if (!IsTextOrNumber(L, i)) ThrowArgError(L, i, "string");
+    size_t n = 0;
+    const char* s = lua_tolstring(L, i, &n);
+    return {s, n};
+}
 
 template <>
 struct Stack<std::string> {
     static void Push(lua_State* L, const std::string& v) { lua_pushstring(L, v.c_str()); }
-    static bool Is(lua_State* L, int i) { return IsText(L, i) || lua_isnoneornil(L, i); }
-    static std::string Get(lua_State* L, int i) {
-        if (lua_isnoneornil(L, i)) return {};
-        size_t n = 0;
-        const char* s = lua_type(L, i) == LUA_TNUMBER || IsText(L, i) ? lua_tolstring(L, i, &n) : nullptr;
-        if (s == nullptr) ThrowArgError(L, i, "string");
-        return std::string(s, n);
-    }
+    static bool Is(lua_State* L, int i) { return IsTextOrNumber(L, i); }
+    static std::string Get(lua_State* L, int i) { return std::string(CheckText(L, i)); }
 };
 
 // Valid while the Lua value stays on the stack (arguments of the current call).
@@ -109,14 +153,8 @@ struct Stack<std::string_view> {
     static void Push(lua_State* L, std::string_view v) {
         lua_pushlstring(L, v.data(), v.substr(0, v.find('\0')).size());
     }
-    static bool Is(lua_State* L, int i) { return Stack<std::string>::Is(L, i); }
-    static std::string_view Get(lua_State* L, int i) {
-        if (lua_isnoneornil(L, i)) return {};
-        if (!IsText(L, i)) ThrowArgError(L, i, "string");
-        size_t n = 0;
-        const char* s = lua_tolstring(L, i, &n);
-        return {s, n};
-    }
+    static bool Is(lua_State* L, int i) { return IsTextOrNumber(L, i); }
+    static std::string_view Get(lua_State* L, int i) { return CheckText(L, i); }
 };
 
 template <>
@@ -125,12 +163,8 @@ struct Stack<const char*> {
         if (v) lua_pushstring(L, v);
         else lua_pushnil(L);
     }
-    static bool Is(lua_State* L, int i) { return Stack<std::string>::Is(L, i); }
-    static const char* Get(lua_State* L, int i) {
-        if (lua_isnoneornil(L, i)) return nullptr;
-        if (!IsText(L, i)) ThrowArgError(L, i, "string");
-        return lua_tostring(L, i);
-    }
+    static bool Is(lua_State* L, int i) { return IsTextOrNumber(L, i); }
+    static const char* Get(lua_State* L, int i) { return CheckText(L, i).data(); }
 };
 
 template <>
@@ -138,13 +172,11 @@ struct Stack<Bytes> {
     static void Push(lua_State* L, const Bytes& v) {
         lua_pushlstring(L, reinterpret_cast<const char*>(v.data()), v.size());
     }
-    static bool Is(lua_State* L, int i) { return IsText(L, i) || lua_isnoneornil(L, i); }
+    static bool Is(lua_State* L, int i) { return IsTextOrNumber(L, i); }
     static Bytes Get(lua_State* L, int i) {
-        if (lua_isnoneornil(L, i)) return {};
-        if (!IsText(L, i)) ThrowArgError(L, i, "string");
-        size_t n = 0;
-        auto* s = reinterpret_cast<const uint8_t*>(lua_tolstring(L, i, &n));
-        return Bytes(s, s + n);
+        std::string_view s = CheckText(L, i);
+        auto* p = reinterpret_cast<const uint8_t*>(s.data());
+        return Bytes(p, p + s.size());
     }
 };
 
@@ -226,12 +258,7 @@ struct Stack<std::vector<T>> {
                 out.push_back(Stack<T>::Get(L, lua_gettop(L)));
             } catch (const ArgError& e) {
                 lua_pop(L, 1);
-                // "bad argument #<top> (T expected, got U)" -> "bad argument #i (element k: T expected, got U)"
-                std::string_view inner = e.what();
-                const auto open = inner.find(" (");
-                inner = open == std::string_view::npos ? inner : inner.substr(open + 2);
-                throw ArgError("bad argument #" + std::to_string(i) + " (element " + std::to_string(k) + ": " +
-                               std::string(inner) + (open == std::string_view::npos ? ")" : ""));
+                ThrowNestedArgError(i, "element " + std::to_string(k), e);
             }
             lua_pop(L, 1);
         }
@@ -317,7 +344,7 @@ struct Arg<T> {
     static bool Is(lua_State* L, int i) { return !lua_isnoneornil(L, i) && Stack<P>::Is(L, i); }
     static T Get(lua_State* L, int i) {
         P p = Stack<P>::Get(L, i);
-        if (p == nullptr) ThrowArgError(L, i, "object");
+        if (p == nullptr) ThrowArgError(L, i, ScriptTypeName(L, typeid(std::remove_cvref_t<T>)));
         return *p;
     }
 };

@@ -4,6 +4,7 @@
 // s zero-terminated string; c[n] n chars (c0: whole string on pack, length = previous number on
 // unpack). unpack returns the values then the next position. 8-byte integers follow int64.h.
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,44 @@ uint64_t GetInt(const unsigned char* p, size_t size, bool little, bool isSigned)
     return v;
 }
 
+// An integer item's value: integral and within the item's size (signed for lower-case formats),
+// as string.pack checks it; nothing wraps.
+uint64_t PackedInteger(lua_State* L, int arg, const Item& item) {
+    const bool isSigned = IsSigned(item.op);
+    const int bits = static_cast<int>(8 * item.size);
+    const uint64_t top = bits < 64 ? (uint64_t{1} << bits) - 1 : UINT64_MAX;  // unsigned: the largest
+    const std::string range = isSigned
+                                  ? fmt::format("integer in {}..{}", -static_cast<int64_t>(top >> 1) - 1, top >> 1)
+                                  : fmt::format("integer in 0..{}", top);
+    auto fail = [&](std::string_view expected, const std::string& got) {
+        throw std::runtime_error(
+            fmt::format("bad argument #{} to 'pack' ({} expected, got {})", arg, expected, got));
+    };
+    if (lua_type(L, arg) == LUA_TNUMBER) {
+        const double d = lua_tonumber(L, arg);
+        if (d != std::floor(d)) fail("integer", NumberText(d));  // fractions and NaN
+        const bool fits = isSigned ? d >= -std::ldexp(1.0, bits - 1) && d < std::ldexp(1.0, bits - 1)
+                                   : d >= 0 && d < std::ldexp(1.0, bits);
+        if (!fits) fail(range, NumberText(d));
+        return isSigned ? static_cast<uint64_t>(static_cast<int64_t>(d)) : static_cast<uint64_t>(d);
+    }
+    try {  // an int64 box
+        if (isSigned) {
+            const int64_t v = CheckInt64(L, arg);
+            const int64_t limit = bits < 64 ? int64_t{1} << (bits - 1) : 0;
+            if (bits < 64 && (v < -limit || v >= limit)) fail(range, std::to_string(v));
+            return static_cast<uint64_t>(v);
+        }
+        const uint64_t v = CheckUInt64(L, arg);
+        if (bits < 64 && (v >> bits) != 0) fail(range, std::to_string(v));
+        return v;
+    } catch (const ArgError& e) {
+        std::string message = e.what();
+        if (auto at = message.find(" ("); at != std::string::npos) message.insert(at, " to 'pack'");
+        throw std::runtime_error(message);
+    }
+}
+
 template <class F>
 void PutFloat(std::string& out, F f, bool little) {
     using U = std::conditional_t<sizeof(F) == 4, uint32_t, uint64_t>;
@@ -158,7 +197,7 @@ int Pack(lua_State* L) {
             default: {
                 requireArg("number");
                 if (!IsInt64(L, arg)) throw std::runtime_error(fmt::format("bad argument #{} to 'pack' (number expected, got {})", arg, luaL_typename(L, arg)));
-                uint64_t v = IsSigned(item.op) ? static_cast<uint64_t>(ToInt64(L, arg)) : ToUInt64(L, arg);
+                uint64_t v = PackedInteger(L, arg, item);
                 ++arg;
                 PutInt(out, v, item.size, h.little);
             }

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/register_types.h"
+#include "engine/content/settings_asset.h"
 #include "engine/core/application.h"
 #include "engine/core/core_types.h"
 #include "engine/core/game_object.h"
@@ -30,6 +31,7 @@
 #include "engine/tween/register_types.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_runner.h"
+#include "engine/types/serialized_type.h"
 #include "engine/types/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
@@ -81,7 +83,12 @@ struct Stack<ScriptBindings::LogText> {
 
 template <>
 struct Stack<ScriptBindings::LayerNames> {
-    static bool Is(lua_State*, int) { return true; }
+    static constexpr bool kRest = true;
+    static bool Is(lua_State* L, int first) {
+        for (int i = first; i <= lua_gettop(L); ++i)
+            if (lua_type(L, i) != LUA_TSTRING) return false;
+        return true;
+    }
     static ScriptBindings::LayerNames Get(lua_State* L, int first) {
         ScriptBindings::LayerNames out;
         for (int i = first; i <= lua_gettop(L); ++i) {
@@ -192,6 +199,17 @@ void BindObjectModel(TypeRegistry& r) {
         .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
         .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled);
 
+    // Settings assets are seen with their registered fields, whatever their type.
+    Bind<SettingsAsset>(r).DerivedVisible();
+    // What a settings asset names as an implementation type.
+    r.Register<SerializedType>("Engine.SerializedType");
+    Bind<SerializedType>(r, ScriptHolding::Value)
+        .Ctor<std::string, std::string>()
+        .Property("AssemblyName", &SerializedType::AssemblyName)
+        .Property("ClassName", &SerializedType::ClassName)
+        .Operator("__eq", [](const SerializedType& a, const SerializedType& b) { return a == b; })
+        .Operator("__tostring", [](const SerializedType& t) { return t.ToString(); });
+
     Bind<Transform>(r)
         .Property("position", &Transform::position, &Transform::SetPosition)
         .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
@@ -288,23 +306,14 @@ void BindStatics(TypeRegistry& r) {
 
 void BindCameraAndUi(TypeRegistry& r) {
     Script::BindEnum<CameraClearFlags>(r);
-    Bind<Camera>(r)
-        .StaticProperty("main", [] { return Camera::main(); })
-        .Field("clearFlags", &Camera::clearFlags)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("cullingMask", &Camera::cullingMask)
-        .Field("depth", &Camera::depth)
-        .Field("orthographic", &Camera::orthographic)
-        .Field("orthographicSize", &Camera::orthographicSize)
-        .Field("fieldOfView", &Camera::fieldOfView);
+    // Registered fields (clearFlags, depth, color, fontSize, interactable, ...) are seen as they are.
+    Bind<Camera>(r).StaticProperty("main", [] { return Camera::main(); });
 
-    Bind<Graphic>(r).Field<Color>("color", &Graphic::color).Field<bool>("raycastTarget", &Graphic::raycastTarget);
+    Bind<Graphic>{r};
     Bind<Image>{r};
     Bind<RawImage>{r};
-    Bind<Text>(r)
-        .Property("text", &Text::text, &Text::SetText)
-        .Field("fontSize", &Text::fontSize);
-    Bind<Selectable>(r).Field<bool>("interactable", &Selectable::interactable);
+    Bind<Text>(r).Property("text", &Text::text, &Text::SetText);
+    Bind<Selectable>{r};
     Bind<Button>{r};
     Bind<Toggle>(r).Property("isOn", &Toggle::isOn, &Toggle::SetIsOn);
     Bind<Slider>(r)

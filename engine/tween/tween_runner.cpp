@@ -1,12 +1,14 @@
 #include "engine/tween/tween_runner.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/log/debug.h"
 
 namespace Engine {
 
@@ -46,7 +48,15 @@ void TweenRunner::Update() {
     const size_t n = tweens_.size();  // tweens added while stepping start next frame
     for (size_t i = 0; i < n; ++i) {
         Tween& t = *tweens_[i];
-        if (!t.owned_) t.Step(t.unscaledTime() ? unscaled : scaled);
+        if (t.owned_) continue;
+        // A getter, setter or handler that fails (a script error, with its traceback) is logged
+        // and ends its tween; the other tweens go on.
+        try {
+            t.Step(t.unscaledTime() ? unscaled : scaled);
+        } catch (...) {
+            t.alive_ = false;
+            Debug::LogException(std::current_exception());
+        }
     }
     stepping_ = false;
     std::erase_if(tweens_, [](const TweenPtr& t) { return !t->IsActive() || t->owned_; });

@@ -1,6 +1,7 @@
 #pragma once
 // TweenRunner: the behaviour that steps every playing tween once per frame in Update, on its own
 // object that survives scene loads (made on first use). The factories below start tweens on it.
+// A tween whose getter, setter or handler throws is logged and ends; the others go on.
 #include <memory>
 #include <vector>
 

@@ -31,6 +31,12 @@ struct ScriptMember {
     std::function<int(lua_State*)> call;                    // methods, constructors, operators
     std::function<int(lua_State*)> get;                     // properties
     std::function<int(lua_State*)> set;                     // properties; empty = read-only
+    bool dataField = false;  // a property over a data member the type registry does not know (Bind::Field)
+    // For the generated script reference: the script types of the arguments (after the instance)
+    // and of the result, as text. A registered class or enum appears as its C++ type's mangled
+    // name between '\x01' marks, resolved against the registry by the reader.
+    std::vector<std::string> params;
+    std::string result;
 };
 
 // How instances of a type cross into scripts.
@@ -49,6 +55,13 @@ struct ScriptClass {
     std::vector<ScriptMember> members;
     std::vector<std::pair<std::string, int64_t>> enumValues;  // for ScriptHolding::Enum
     bool trivialValue = false;  // Value holding of a trivially destructible type: boxes need no finalizer
+    // Registered types derived from this one that have no holding of their own are seen with
+    // this one's holding (settings assets, for instance).
+    bool derivedVisible = false;
+    // Value holding: pushes a copy of a value of the type; reads the script value at an index
+    // into one (throwing the binding layer's argument error, the value unchanged).
+    void (*pushValue)(lua_State*, const void* value) = nullptr;
+    void (*readValue)(lua_State*, int index, void* value) = nullptr;
 };
 
 }  // namespace Engine

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/types/field_codec.h"
+#include "engine/types/field_value.h"
 #include "engine/types/script_member.h"
 
 namespace Engine {
@@ -29,6 +30,11 @@ struct FieldInfo {
     std::function<nlohmann::json(const void* owner, WriteContext&)> write;
     std::function<void(const nlohmann::json&, void* owner, ReadContext&)> read;  // throws FieldError
     std::function<void(const void* src, void* dst, const RefRemap&)> copy;
+    // Direct access without the content format: the value inside `owner` and its layout.
+    std::function<void*(void* owner)> address;
+    const ValueType* value = nullptr;
+    // Scripts see the field as a read-write property of the same name unless hidden.
+    bool scriptVisible = true;
 };
 
 class TypeInfo {
@@ -142,14 +148,23 @@ public:
 
     TypeInfo& Info() const { return *info_; }
 
-    // A data member read and written by the content format and copied by Instantiate.
+    // A data member read and written by the content format, copied by Instantiate and seen by
+    // scripts as a read-write property of the same name (see Hidden).
     template <class V, class C = T>
         requires std::is_class_v<C>
     TypeBuilder& Field(std::string_view name, V C::*member) {
-        if (info_->FindField(name)) return *this;
+        const TypeInfo* declaring = nullptr;
+        if (const FieldInfo* known = info_->FindField(name, &declaring)) {
+            last_ = declaring == info_ ? known : nullptr;
+            return *this;
+        }
         FieldInfo f;
         f.name = std::string(name);
         f.type = typeid(V);
+        f.address = [member](void* owner) -> void* {
+            return &(static_cast<C*>(static_cast<T*>(owner))->*member);
+        };
+        f.value = &ValueTypeOf<V>();
         f.write = [member](const void* owner, WriteContext& ctx) {
             return FieldCodec<V>::Write(static_cast<const C*>(owner)->*member, ctx);
         };
@@ -160,6 +175,13 @@ public:
             FieldCodec<V>::Copy(static_cast<const C*>(src)->*member, static_cast<C*>(dst)->*member, remap);
         };
         info_->fields.push_back(std::move(f));
+        last_ = &info_->fields.back();
+        return *this;
+    }
+
+    // The field declared just before is not visible to scripts (content and copies keep it).
+    TypeBuilder& Hidden() {
+        if (last_) const_cast<FieldInfo*>(last_)->scriptVisible = false;
         return *this;
     }
 
@@ -194,6 +216,7 @@ public:
 
 private:
     TypeInfo* info_;
+    const FieldInfo* last_ = nullptr;
 };
 
 // ---- template definitions ----

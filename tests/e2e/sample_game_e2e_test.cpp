@@ -129,6 +129,10 @@ TEST_F(SampleGameE2ETest, FirstRunPatchesAndPlaysSecondRunPatchesNothing) {
                                  "Sample game: connected to the game server",
                                  "Sample game: the game server answered \"Hello from the sample game\"",
                                  "Sample game: quitting"});
+    ExpectInOrder(first.output, {"Sample game: music started", "Sample game: sound started",
+                                 "Sample game: sound ended", "Sample game: particle effect started",
+                                 "Sample game: particle effect ended", "Sample game: music ended",
+                                 "Sample game: quitting"});
     EXPECT_EQ(ContentDownloads(), 3u);  // Main.lua, the script package, GameInfo.txt
     EXPECT_TRUE(fs::exists(work / "persistent/LuaBases/Main.lua"));
     EXPECT_EQ(hub->ConnectionCount(), 1u);

@@ -4,6 +4,7 @@
 
 #include "engine/script/bind.h"
 #include "engine/types/type_registry.h"
+#include "kestrune/audio/bindings/audio_play_bindings.h"
 #include "kestrune/audio/listener/audio_listener_controller.h"
 #include "kestrune/audio/listener/register_types.h"
 #include "kestrune/audio/service/kes_audio.h"
@@ -61,7 +62,13 @@ void BindHandlers(Engine::TypeRegistry& registry) {
 
 void BindListener(Engine::TypeRegistry& registry) {
     Bind<AudioListenerController>(registry)
-        .Method("SetPositionTarget", &AudioListenerController::SetPositionTarget)
+        .Method("SetPositionTarget",
+                [](AudioListenerController& c, Engine::Transform* target, bool isTransiiton, float trasitionTime) {
+                    // A glide needs somewhere to go.
+                    if (!target && isTransiiton)
+                        throw Engine::Script::ArgError("bad argument #2 (Transform expected for a transition, got none)");
+                    c.SetPositionTarget(target, isTransiiton, trasitionTime);
+                })
         .Method("SetRotationTarget", &AudioListenerController::SetRotationTarget);
 }
 
@@ -72,6 +79,7 @@ void RegisterAudioScriptBindings(Engine::TypeRegistry& registry) {
     RegisterAudioListenerTypes(registry);
     BindKesAudio(registry);
     BindHandlers(registry);
+    BindKesAudioPlayback(registry);
     BindListener(registry);
 }
 

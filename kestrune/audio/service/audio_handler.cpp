@@ -1,6 +1,7 @@
 #include "kestrune/audio/service/audio_handler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -16,6 +17,8 @@ Enumerator TimedStop(std::weak_ptr<AudioHandler> weak, double seconds) {
     co_yield Engine::WaitForSeconds{seconds};
     if (auto handler = weak.lock()) handler->Dispose();
 }
+
+bool UsableSpeed(float speed) { return std::isfinite(speed) && speed > 0; }
 
 }  // namespace
 
@@ -79,12 +82,12 @@ bool AudioHandler::isPlaying() const {
 }
 
 float AudioHandler::FadeSpeed() const {
-    if (_fadeSpeed >= 0) return _fadeSpeed;
+    if (!(std::isfinite(_fadeSpeed) && _fadeSpeed < 0)) return _fadeSpeed;
     const AudioSettings* settings = AudioSettings::Instance();
     return settings ? settings->fadeSpeed() : AudioSettings::MUSIC_DEFAULT_FADE_SPEED;
 }
 
-bool AudioHandler::Prepare(Engine::AudioSource* source) {
+bool AudioHandler::Prepare(Engine::AudioSource* source, Engine::AudioMixerGroup* group) {
     if (!source) {
         Engine::Debug::LogError("Audio asset \"" + name() + "\" has no audio source");
         Dispose();
@@ -98,9 +101,18 @@ bool AudioHandler::Prepare(Engine::AudioSource* source) {
     source->SetPitch(_pitch);
     source->SetLoop(loop);
     source->SetTime(0);
-    if (!source->outputAudioMixerGroup()) source->SetOutputAudioMixerGroup(AudioSettings::GetOutputGroup(key));
+    if (!source->outputAudioMixerGroup()) source->SetOutputAudioMixerGroup(group);
+    if (_focus) {
+        _focusType = AudioSettings::FocusTypeOf(source->outputAudioMixerGroup());
+        _focusEntered = true;
+        AudioSettings::SetFoucs(_focusType, true);
+    }
     _originalVolume = std::clamp(source->volume(), 0.01f, 1.0f);
     return true;
+}
+
+void AudioHandler::ApplyVolumeGivenEarly() {
+    if (_volumeGiven) _audio->SetVolume(_currentVolume);
 }
 
 void AudioHandler::StartTimedStop() {
@@ -117,29 +129,34 @@ void AudioHandler::StopRoutine() {
     if (_playRoutine) std::exchange(_playRoutine, nullptr)->Stop();
 }
 
-void AudioHandler::Started() {
+void AudioHandler::Started(bool playing) {
     Engine::AudioSource* source = _audio.Get();
     source->gameObject()->SetActive(true);
     source->Play();
-    _state = AudioState::Playing;
-    if (_onLoadCallback) _onLoadCallback(std::static_pointer_cast<AudioHandler>(shared_from_this()));
+    if (playing) _state = AudioState::Playing;
+    if (!_onLoadCallback) return;
+    try {
+        _onLoadCallback(std::static_pointer_cast<AudioHandler>(shared_from_this()));
+    } catch (...) {
+        Engine::Debug::LogException(std::current_exception());
+    }
 }
 
 void AudioHandler::OnLoaded(Engine::AudioSource* source) {
-    if (!Prepare(source)) return;
-    if (_currentVolume != 0) source->SetVolume(_currentVolume);
+    if (!Prepare(source, AudioSettings::GetOutputGroup(key))) return;
+    ApplyVolumeGivenEarly();
     const Engine::AudioClip* clip = source->clip();
     _length = _lifeTime != 0 ? _lifeTime : (clip ? clip->length() : 0.0f);
     StartTimedStop();
     if (disposed()) return;
-    Started();
+    Started(true);
 }
 
 void AudioHandler::Stop(bool immediate) {
     if (disposed()) return;
     _state = AudioState::Stoping;
     StopRoutine();
-    if (immediate || !_audio || !isPlaying())
+    if (immediate || !_audio || !isPlaying() || !UsableSpeed(FadeSpeed()))
         Dispose();
     else
         StartFade(false);
@@ -154,6 +171,7 @@ void AudioHandler::Stop(float fadeSpeed) {
 void AudioHandler::SetVolume(float volume) {
     if (disposed() || loop) return;
     _currentVolume = volume;
+    _volumeGiven = true;
     if (Engine::AudioSource* source = _audio.Get()) source->SetVolume(volume);
 }
 
@@ -165,6 +183,10 @@ void AudioHandler::SetPitch(float pitch) {
 
 void AudioHandler::OnDispose() {
     StopRoutine();
+    if (_focusEntered) {
+        _focusEntered = false;
+        AudioSettings::SetFoucs(_focusType, false);
+    }
     if (Engine::AudioSource* source = _audio.Get()) {
         source->Stop();
         if (_originalVolume != 0) source->SetVolume(_originalVolume);
@@ -173,24 +195,34 @@ void AudioHandler::OnDispose() {
 }
 
 void MusicAudioHandler::OnLoaded(Engine::AudioSource* source) {
-    if (!Prepare(source)) return;
+    if (!Prepare(source, AudioSettings::GetOutputGroup(key))) return;
     const Engine::AudioClip* clip = source->clip();
     if (loop) {
         _length = clip ? clip->length() : 0.0f;
         source->SetVolume(0);
-        Started();
-        if (!disposed()) StartFade(true);
+        StartFade(true);
+        if (!disposed()) Started(true);
         return;
     }
     _length = _lifeTime != 0 ? _lifeTime : (clip ? clip->length() : 0.0f);
     StartTimedStop();
-    if (!disposed()) Started();
+    if (!disposed()) Started(true);
 }
 
 void MusicAudioHandler::Stop(bool immediate) {
     if (disposed()) return;
     if (!loop) immediate = true;
     AudioHandler::Stop(immediate);
+}
+
+void VoiceAudioHandler::OnLoaded(Engine::AudioSource* source) {
+    if (!Prepare(source, AudioSettings::GetOutputGroup(std::string_view("Voice")))) return;
+    ApplyVolumeGivenEarly();
+    const Engine::AudioClip* clip = source->clip();
+    _length = _lifeTime != 0 ? _lifeTime : (clip ? clip->length() : 0.0f);
+    StartTimedStop();
+    if (disposed()) return;
+    Started(false);
 }
 
 }  // namespace Kestrune::Audio

@@ -4,6 +4,9 @@
 // after its length or with a fade, and hands the instance back to the pool.
 // Make handles with AudioHandler::Create<H>(...): the pool request starts once the handle is
 // owned by a shared_ptr.
+//
+// A disposed handle no longer touches its former instance: Stop, SetVolume and SetPitch do
+// nothing and its ducking focus is released exactly once.
 #include <memory>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/vector3.h"
 #include "kestrune/audio/service/audio_types.h"
+#include "kestrune/audio/settings/mixer_group_type.h"
 #include "kestrune/core/base/coroutine_types.h"
 #include "kestrune/resources/pool/pool_object_container.h"
 
@@ -47,9 +51,12 @@ public:
     AudioState state() const { return _state; }
     void SetState(AudioState state) { _state = state; }
 
+    // Fades out (disposing at the end), or disposes at once when `immediate`, when the instance
+    // has not arrived or is not playing, or when the fade speed is 0 or not finite.
     virtual void Stop(bool immediate);
     void Stop(float fadeSpeed);
-    // Ignored for looping handles; else stored and applied to the source.
+    // Ignored for looping handles; else stored and applied to the source (a volume given
+    // before the instance arrives, 0 included, is applied on arrival).
     void SetVolume(float volume);
     void SetPitch(float pitch);
 
@@ -62,20 +69,26 @@ protected:
     void OnLoaded(Engine::AudioSource* source) override;
     void OnDispose() override;
 
-    // Steps 1 to 6 of an arrival: take, stop, place and route the source. False (and disposed)
-    // when the instance carries no source.
-    bool Prepare(Engine::AudioSource* source);
+    // Takes, stops, places and routes the source (to `group` when it has none), enters the
+    // ducking focus and records the instance's volume. False (and disposed) when the instance
+    // carries no source.
+    bool Prepare(Engine::AudioSource* source, Engine::AudioMixerGroup* group);
     void Request();
+    void ApplyVolumeGivenEarly();
     void StartTimedStop();
     void StartFade(bool in);
     void StopRoutine();
-    void Started();
+    // Activates and plays the instance; the state becomes Playing when `playing`; then the
+    // load callback (its failure is logged).
+    void Started(bool playing);
+    // The fade speed to use: `_fadeSpeed`, or the settings' default when it is finite and negative.
     float FadeSpeed() const;
 
     AudioState _state = AudioState::Prepare;
     bool _focus;
     float _originalVolume = 0;
     float _currentVolume = 0;
+    bool _volumeGiven = false;
     float _lifeTime;
     float _length = 0;
     float _pitch;
@@ -88,6 +101,9 @@ protected:
 private:
     friend class AudioFade;
     std::weak_ptr<AudioHandler> Weak();
+
+    bool _focusEntered = false;
+    MixerGroupType _focusType = MixerGroupType::Master;
 };
 
 using AudioHandlerPtr = std::shared_ptr<AudioHandler>;
@@ -108,6 +124,16 @@ private:
 
 // Sound effects: the base behaviour.
 class SoundAudioHandler final : public AudioHandler {
+private:
+    friend class AudioHandler;
+    using AudioHandler::AudioHandler;
+};
+
+// Voice lines: routed to the "Voice" group by name. The state stays Prepare while the line plays.
+class VoiceAudioHandler final : public AudioHandler {
+protected:
+    void OnLoaded(Engine::AudioSource* source) override;
+
 private:
     friend class AudioHandler;
     using AudioHandler::AudioHandler;

@@ -81,16 +81,43 @@ AudioHandlerPtr KesAudio::PlayMusic(int audioId, float fadeSpeed, float pitch, O
                 std::move(onLoadCallback));
 }
 
+AudioHandlerPtr KesAudio::PlaySound(int audioId, bool triggerFocus, bool loop, float lifeTime, float pitch) {
+    return PlaySound(audioId, nullptr, Engine::Vector3::zero, triggerFocus, loop, lifeTime, pitch, nullptr);
+}
+
+AudioHandlerPtr KesAudio::PlaySound(int audioId, Engine::Transform* parent, Engine::Vector3 offset, bool triggerFocus,
+                                    bool loop, float lifeTime, float pitch, OnLoadCallback onLoadCallback) {
+    if (!soundEnable_) return nullptr;
+    return Play(AudioKind::Sound, audioId, parent, offset, loop, triggerFocus, lifeTime, pitch, std::move(onLoadCallback));
+}
+
+AudioHandlerPtr KesAudio::Play(AudioKind kind, int audioId, Engine::Transform* parent, Engine::Vector3 offset, bool loop,
+                               bool triggerFocus, float lifeTime, float pitch, OnLoadCallback onLoadCallback) {
+    return Play(kind, audioId, parent, offset, _defaultFadeSpeed(), loop, triggerFocus, lifeTime, pitch,
+                std::move(onLoadCallback));
+}
+
+namespace {
+
+Engine::Transform* AtCameraWithoutPlace(Engine::Transform* parent, Engine::Vector3 offset) {
+    if (parent || offset.sqrMagnitude() >= 1e-10f) return parent;
+    Engine::Camera* camera = Engine::Camera::main();
+    return camera ? camera->transform() : nullptr;
+}
+
+}  // namespace
+
 AudioHandlerPtr KesAudio::Play(AudioKind kind, int audioId, Engine::Transform* parent, Engine::Vector3 offset,
                                float fadeSpeed, bool loop, bool triggerFocus, float lifeTime, float pitch,
                                OnLoadCallback onLoadCallback) {
     const AudioSettings* settings = AudioSettings::Instance();
     if (!settings) return nullptr;
-    if (!parent && offset.sqrMagnitude() < 1e-10f) if (Engine::Camera* camera = Engine::Camera::main()) parent = camera->transform();
+    parent = AtCameraWithoutPlace(parent, offset);
     KesAudio* self = instance();
     if (kind == AudioKind::Music && loop) {
         AudioHandlerPtr reuse;
-        for (const AudioHandlerPtr& handler : self->audios_) {
+        for (size_t i = 0, n = self->audios_.size(); i < n; ++i) {
+            const AudioHandlerPtr handler = self->audios_[i];
             if (!handler->loop || handler->disposed() || typeid(*handler) != typeid(MusicAudioHandler)) continue;
             if (handler->audioId() != audioId)
                 handler->Stop(false);
@@ -110,17 +137,86 @@ AudioHandlerPtr KesAudio::Play(AudioKind kind, int audioId, Engine::Transform* p
     return handler;
 }
 
-void KesAudio::Stop(int audioId, float fadeSpeed) {
+AudioHandlerPtr KesAudio::PlayVoice(int voiceId) {
+    return PlayVoice(voiceId, nullptr, Engine::Vector3::zero, _defaultFadeSpeed(), false, false, 0, 1, nullptr);
+}
+
+AudioHandlerPtr KesAudio::PlayVoice(int voiceId, float fadeSpeed) {
+    return PlayVoice(voiceId, nullptr, Engine::Vector3::zero, fadeSpeed, false, false, 0, 1, nullptr);
+}
+
+AudioHandlerPtr KesAudio::PlayVoice(int voiceId, Engine::Transform* parent, Engine::Vector3 offset, bool loop,
+                                    bool triggerFocus, float lifeTime) {
+    return PlayVoice(voiceId, parent, offset, _defaultFadeSpeed(), loop, triggerFocus, lifeTime, 1, nullptr);
+}
+
+AudioHandlerPtr KesAudio::PlayVoice(int voiceId, Engine::Transform* parent, Engine::Vector3 offset, float fadeSpeed,
+                                    bool loop, bool triggerFocus, float lifeTime, float pitch,
+                                    OnLoadCallback onLoadCallback) {
+    const AudioSettings* settings = AudioSettings::Instance();
+    if (!settings) return nullptr;
+    const AudioPlayRequest request{voiceId, AtCameraWithoutPlace(parent, offset), offset, loop, triggerFocus, lifeTime,
+                                   fadeSpeed, pitch, std::move(onLoadCallback)};
+    KesAudio* self = instance();
+    AudioHandlerPtr handler = AudioHandler::Create<VoiceAudioHandler>(request, settings->voiceFileFormat());
+    self->voices_.push_back(handler);
+    return handler;
+}
+
+SceneAudioHandlerPtr KesAudio::PlaySceneAudio(int audioId) {
+    const AudioSettings* settings = AudioSettings::Instance();
+    if (!settings) return nullptr;
+    KesAudio* self = instance();
+    if (SceneAudioHandlerPtr current = std::exchange(self->sceneAudio_, nullptr)) current->Stop();
+    self->sceneAudio_ = SceneAudioHandler::Create(audioId, self->transform(), settings->sceneAudioFileFormat());
+    return self->sceneAudio_;
+}
+
+void KesAudio::StopSceneAudio() {
     KesAudio* self = live.Get();
     if (!self) return;
-    for (const AudioHandlerPtr& handler : self->audios_) {
-        if (handler->audioId() != audioId) continue;
-        handler->Stop(fadeSpeed);
+    if (SceneAudioHandlerPtr current = std::exchange(self->sceneAudio_, nullptr)) current->Stop();
+}
+
+namespace {
+
+void StopEach(const std::vector<AudioHandlerPtr>& handlers, int id, float fadeSpeed) {
+    for (size_t i = 0, n = handlers.size(); i < n; ++i) {
+        const AudioHandlerPtr handler = handlers[i];
+        if (handler->audioId() == id && !handler->disposed()) handler->Stop(fadeSpeed);
     }
+}
+
+}  // namespace
+
+void KesAudio::Stop(int audioId, float fadeSpeed) {
+    if (KesAudio* self = live.Get()) StopEach(self->audios_, audioId, fadeSpeed);
+}
+
+void KesAudio::StopVoice(int voiceId, float fadeSpeed) {
+    if (KesAudio* self = live.Get()) StopEach(self->voices_, voiceId, fadeSpeed);
+}
+
+void KesAudio::Stop() {
+    KesAudio* self = live.Get();
+    if (!self) return;
+    for (const auto* set : {&self->audios_, &self->voices_})
+        for (size_t i = 0, n = set->size(); i < n; ++i) {
+            const AudioHandlerPtr handler = (*set)[i];
+            if (!handler->disposed()) handler->Stop(false);
+        }
+    StopSceneAudio();
+}
+
+void KesAudio::SetAllPitch(float pitch) {
+    for (const auto* set : {&audios_, &voices_})
+        for (size_t i = 0, n = set->size(); i < n; ++i)
+            if (!(*set)[i]->disposed()) (*set)[i]->SetPitch(pitch);
 }
 
 void KesAudio::Update() {
     std::erase_if(audios_, [](const AudioHandlerPtr& handler) { return handler->disposed(); });
+    std::erase_if(voices_, [](const AudioHandlerPtr& handler) { return handler->disposed(); });
 }
 
 }  // namespace Kestrune::Audio

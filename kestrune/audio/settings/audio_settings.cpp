@@ -15,23 +15,19 @@ float AudioSettings::ToDecibels(const MixerGroupData& row, float volumePercent) 
     return lo + v * (hi - lo);
 }
 
-void AudioSettings::Write(const MixerGroupData& row, float volumePercent) const {
-    if (!_mixer->SetFloat(row.exposedVolumeName, ToDecibels(row, volumePercent)))
-        Engine::Debug::LogWarning("AudioSettings: the mixer has no exposed parameter \"" + row.exposedVolumeName + "\"");
-}
-
 void AudioSettings::SetVolume(MixerGroupType type, float volumePercent) {
-    const AudioSettings* self = Instance();
+    AudioSettings* self = Instance();
     if (!self || !self->mixer()) return;
-    for (const MixerGroupData& row : self->_groupData)
-        if (row.type == type) self->Write(row, volumePercent);
+    for (size_t i = 0; i < self->_groupData.size(); ++i)
+        if (self->_groupData[i].type == type) self->WriteRow(i, ToDecibels(self->_groupData[i], volumePercent));
 }
 
 void AudioSettings::SetGroupVolume(std::string_view groupName, float volumePercent) {
-    const AudioSettings* self = Instance();
+    AudioSettings* self = Instance();
     if (!self || !self->mixer()) return;
-    for (const MixerGroupData& row : self->_groupData)
-        if (const auto* group = row.group.Get(); group && group->name() == groupName) self->Write(row, volumePercent);
+    for (size_t i = 0; i < self->_groupData.size(); ++i)
+        if (const auto* group = self->_groupData[i].group.Get(); group && group->name() == groupName)
+            self->WriteRow(i, ToDecibels(self->_groupData[i], volumePercent));
 }
 
 Engine::AudioMixerGroup* AudioSettings::GetOutputGroup(int key) {

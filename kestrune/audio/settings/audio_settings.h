@@ -3,6 +3,14 @@
 // audio handles, the default fade speed, the mixer and its group table, and the mixer
 // operations on that table. The static operations read the loaded instance; before it is loaded
 // they log the settings base's error and do nothing.
+//
+// Ducking (SetFoucs): while focus sounds play, every row of the channels Music to Else is
+// written at its unducked value moved within its range by focusPower for each focus of the
+// row's own channel and unfocusPower for each other one. The unducked values are read when the
+// first focus begins and written back exactly when the last one ends; volume setters called in
+// between change the unducked value. A row at or below its min_volume (a muted row included),
+// or with max_volume equal to min_volume, keeps its value.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +60,26 @@ public:
     static void SetDefaultFadeSpeed(float fadeSpeed);
     static void SetLanguageType(std::string type);
 
+    // The ducking step for a focus sound playing into `group` (entering) or ending (leaving).
+    static void SetFoucs(Engine::AudioMixerGroup* group, bool isEnter);
+    // The same by the focused channel; a leave without a matching enter does nothing.
+    static void SetFoucs(MixerGroupType focusedType, bool isEnter);
+    // The type of the first row whose group is `group`; Master when none (or no group).
+    static MixerGroupType FocusTypeOf(const Engine::AudioMixerGroup* group);
+    // The exposed parameter `name` set to `decibels` (as the unducked value of the rows that
+    // write it while ducking). False when there is no mixer or no such parameter.
+    static bool SetExposedFloat(std::string_view name, float decibels);
+    // The value a row has at `unducked` decibels under `factor` (the product of the powers).
+    static float DuckedDecibels(const MixerGroupData& row, float unducked, float factor);
+    // Focus sounds playing now.
+    int focusCount() const { return _focusTotal; }
+
 private:
     friend void RegisterAudioSettingsTypes(Engine::TypeRegistry& registry);
-    void Write(const MixerGroupData& row, float volumePercent) const;
+    static constexpr int kChannels = 7;
+    void WriteRow(size_t row, float decibels);
+    float FactorOf(MixerGroupType type) const;
+    void ApplyDucking();
 
     std::string _languageType;
     std::string _audioFileFormat = "Audio_{0:00000}";
@@ -65,6 +90,12 @@ private:
     float _defaultFadeSpeed = MUSIC_DEFAULT_FADE_SPEED;
     Engine::Ref<Engine::AudioMixer> _mixer;
     std::vector<MixerGroupData> _groupData;
+
+    // Ducking state (not authored).
+    std::array<int, kChannels> _focusCounts{};
+    int _focusTotal = 0;
+    std::vector<float> _unducked;   // per row, while ducking
+    std::vector<char> _isDucked;    // the row's unducked value was taken
 };
 
 }  // namespace Kestrune::Audio

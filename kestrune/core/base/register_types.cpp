@@ -3,6 +3,7 @@
 #include "engine/content/content_loaders.h"
 #include "engine/core/core_types.h"
 #include "engine/types/type_registry.h"
+#include "kestrune/core/base/find_reference_setting.h"
 #include "kestrune/core/base/game_setting.h"
 #include "kestrune/core/base/kes_coroutine.h"
 #include "kestrune/core/base/kes_error_handler.h"
@@ -32,6 +33,7 @@ void RegisterCoreBaseTypes(Engine::TypeRegistry& registry) {
     RegisterGameSettingTypes(registry);
     RegisterPackageInfoTypes(registry);
     RegisterStringPopupTypes(registry);
+    RegisterFindReferenceSettingTypes(registry);
 }
 
 }  // namespace Kestrune

@@ -55,6 +55,7 @@ auto ToTuple(const std::array<T, N>& a) {
 
 template <>
 struct Engine::Script::Stack<Kestrune::Bindings::StringArray> {
+    static constexpr const char* kScriptType = "string[]";
     static void Push(lua_State* L, const Kestrune::Bindings::StringArray& v) {
         lua_createtable(L, static_cast<int>(v.items.size()), 0);
         for (size_t i = 0; i < v.items.size(); ++i) {

@@ -28,8 +28,10 @@ void RegisterCryptoScriptBindings(Engine::TypeRegistry& registry) {
     if (BeginBinding<KesCrypt>(registry, "Kestrune.Cryptography.KesCrypt")) {
         Bind<KesCrypt>(registry, Engine::ScriptHolding::StaticOnly)
             .Static("EnCrypt", [](const Bytes& d) { return Cipher(true, d, std::nullopt, std::nullopt); })
+            .Static("EnCrypt", [](const Bytes& d, const Bytes& k) { return Cipher(true, d, k, std::nullopt); })
             .Static("EnCrypt", [](const Bytes& d, const Bytes& k, const Bytes& iv) { return Cipher(true, d, k, iv); })
             .Static("DeCrypt", [](const Bytes& d) { return Cipher(false, d, std::nullopt, std::nullopt); })
+            .Static("DeCrypt", [](const Bytes& d, const Bytes& k) { return Cipher(false, d, k, std::nullopt); })
             .Static("DeCrypt", [](const Bytes& d, const Bytes& k, const Bytes& iv) { return Cipher(false, d, k, iv); });
     }
     if (registry.Of<RSAPadding>() == nullptr) {

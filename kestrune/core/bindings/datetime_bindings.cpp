@@ -2,6 +2,7 @@
 
 #include "kestrune/core/bindings/binding_support.h"
 #include "kestrune/core/bindings/core_bindings.h"
+#include "kestrune/core/bindings/date_table.h"
 #include "kestrune/core/datetime/lua_date_time.h"
 
 namespace Kestrune::Bindings {
@@ -43,7 +44,11 @@ void SetField(const LuaTable& t, const char* name, I value) {
     lua_pop(L, 1);
 }
 
-LuaDate ReadDate(const LuaTable& t, bool withMillisecond = true) {
+LuaDate ReadDate(const LuaTable& t, bool withMillisecond = true) { return ReadDateTable(t, withMillisecond); }
+
+}  // namespace
+
+LuaDate ReadDateTable(const LuaTable& t, bool withMillisecond) {
     LuaDate d;
     d.Year = Field(t, "Year", "date");
     d.Month = Field(t, "Month", "date");
@@ -54,6 +59,8 @@ LuaDate ReadDate(const LuaTable& t, bool withMillisecond = true) {
     d.Millisecond = withMillisecond ? Field(t, "Millisecond", "date") : 0;
     return d;
 }
+
+namespace {
 
 void WriteDate(const LuaTable& t, const LuaDate& d) {
     TableState(t, "result");
@@ -175,7 +182,7 @@ void BindEpochAndFormat(Bind<LuaDateTime>& b) {
     b.Static("GetSecondsUnixEpoch", [](const LuaTable& t) { return LuaDateTime::GetSecondsUnixEpoch(ReadDate(t, false)); })
         .Static("GetSecondsUnixEpoch",
                 [](I y, I mo, I d, I h, I mi, I s) { return LuaDateTime::GetSecondsUnixEpoch(y, mo, d, h, mi, s); })
-        .Static("GetMillisecondsUnixEpoch", [](const LuaTable& t) { return LuaDateTime::GetMillisecondsUnixEpoch(ReadDate(t, false)); })
+        .Static("GetMillisecondsUnixEpoch", [](const LuaTable& t) { return LuaDateTime::GetMillisecondsUnixEpoch(ReadDate(t)); })
         .Static("GetMillisecondsUnixEpoch",
                 [](I y, I mo, I d, I h, I mi, I s, I ms) { return LuaDateTime::GetMillisecondsUnixEpoch(y, mo, d, h, mi, s, ms); })
         .Static("GetNowSecondsUnixEpoch", &LuaDateTime::GetNowSecondsUnixEpoch)

@@ -9,6 +9,8 @@
 #include "kestrune/core/io/lua_binary_writer.h"
 #include "kestrune/core/io/lua_file_stream.h"
 #include "kestrune/core/io/lua_memory_stream.h"
+#include "kestrune/core/io/memory_stream.h"
+#include "kestrune/core/io/text_encoding.h"
 
 namespace Kestrune::Bindings {
 namespace {
@@ -19,6 +21,17 @@ using namespace Kestrune::IO;
 ILuaStream& Required(const std::shared_ptr<ILuaStream>& stream) {
     if (!stream) throw Engine::Script::ArgError("a stream (LuaFileStream or LuaMemoryStream) expected, got nil");
     return *stream;
+}
+
+// The streams under the holders (LuaMemoryStream.MemoryStream).
+void BindStream(Engine::TypeRegistry& registry) {
+    Bind<Stream>(registry)
+        .Property("CanRead", &Stream::CanRead)
+        .Property("CanWrite", &Stream::CanWrite)
+        .Property("Length", &Stream::Length)
+        .Property("Position", &Stream::Position, [](Stream& s, int32_t v) { s.SetPosition(v); })
+        .Method("SetLength", [](Stream& s, int32_t v) { s.SetLength(v); })
+        .Method("Close", &Stream::Close);
 }
 
 // Members that both stream holders offer.
@@ -50,6 +63,9 @@ void BindReader(Engine::TypeRegistry& registry) {
         .Method("ReadBytes", &LuaBinaryReader::ReadBytes)
         .Method("ReadL2StrW", &LuaBinaryReader::ReadL2StrW)
         .Method("ReadL2StrA", &LuaBinaryReader::ReadL2StrA)
+        .Method("ReadString", [](LuaBinaryReader& r, int32_t slen, const TextEncoding& encoding) {
+            return r.ReadString(slen, encoding);
+        })
         .Method("Close", &LuaBinaryReader::Close);
 }
 
@@ -86,6 +102,7 @@ void BindMemoryStream(Engine::TypeRegistry& registry) {
         .Method("Write", [](LuaMemoryStream& s, const Bytes& data, int32_t offset, int32_t count) {
             s.Write(AsSpan(data), offset, count);
         })
+        .Property("MemoryStream", [](const LuaMemoryStream& s) { return s.GetMemoryStream(); })
         .Property("buffer", [](const LuaMemoryStream& s) { return s.Buffer(); })
         .Property("data", [](const LuaMemoryStream& s) { return s.Data(); });
     BindHolder(b);
@@ -107,6 +124,15 @@ int OptimizeGetData(lua_State* L) {
 }  // namespace
 
 void RegisterIOScriptBindings(Engine::TypeRegistry& registry) {
+    // Text encodings cross as copied values (LuaHelper.GetEncoding gives them out).
+    if (BeginBinding<TextEncoding>(registry, "Kestrune.IO.TextEncoding"))
+        Bind<TextEncoding>(registry, Engine::ScriptHolding::Value).Property("EncodingName", &TextEncoding::Name);
+    if (BeginBinding<Stream>(registry, "Kestrune.IO.Stream")) BindStream(registry);
+    if (BeginBinding<MemoryStream, Stream>(registry, "Kestrune.IO.MemoryStream"))
+        Bind<MemoryStream>(registry).Method("ToArray", [](const MemoryStream& m) {
+            const std::vector<uint8_t>& b = m.GetBuffer();
+            return Bytes(b.begin(), b.begin() + m.Length());
+        });
     if (BeginBinding<ILuaStream>(registry, "Kestrune.IO.ILuaStream")) Bind<ILuaStream>{registry};
     if (BeginBinding<LuaMemoryStream, ILuaStream>(registry, "Kestrune.IO.LuaMemoryStream")) BindMemoryStream(registry);
     if (BeginBinding<LuaFileStream, ILuaStream>(registry, "Kestrune.IO.LuaFileStream")) BindFileStream(registry);

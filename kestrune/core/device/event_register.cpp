@@ -14,7 +14,7 @@ void EventRegister::Invoke(std::string_view name) {
 void EventRegister::Invoke(int index) {
     if (index < 0 || index >= static_cast<int>(Register.size())) return;
     // A copy: a listener may change the list.
-    const Engine::Event<> event = Register[index].Event;
+    const PersistentEvent event = Register[index].Event;
     event.Invoke();
 }
 

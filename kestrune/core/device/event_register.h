@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/event.h"
+#include "kestrune/core/base/persistent_event.h"
 
 namespace Kestrune {
 
@@ -13,7 +13,7 @@ class EventRegister : public Engine::Behaviour {
 public:
     struct EventItem {
         std::string Name;
-        Engine::Event<> Event;
+        PersistentEvent Event;  // listeners from content and from code
     };
 
     // The event of the first item named `name`; nothing when there is none.

@@ -18,7 +18,9 @@ void RegisterCoreDeviceTypes(Engine::TypeRegistry& registry) {
         .Field("deviceOriginalBrightness", &BrightnessControl::deviceOriginalBrightness);
     registry.Register<DiskUtils>("Kestrune.DiskUtils");
     registry.Register<EventRegister::EventItem>("Kestrune.EventRegister.EventItem")
-        .Field("Name", &EventRegister::EventItem::Name);
+        .Field("Name", &EventRegister::EventItem::Name)
+        .Field("Event", &EventRegister::EventItem::Event)
+        .Hidden();  // listeners come from content; scripts call EventRegister:Invoke
     registry.Register<EventRegister, Engine::Behaviour>("Kestrune.EventRegister")
         .Field("Register", &EventRegister::Register);
     registry.RegisterEnum<MobileNotification::PermissionStatus>("Kestrune.MobileNotification.PermissionStatus")

@@ -1,6 +1,8 @@
 #include "kestrune/core/lua/kes_lua.h"
 
 #include <exception>
+#include <type_traits>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -14,6 +16,7 @@
 #include "engine/script/script_error.h"
 #include "engine/types/type_registry.h"
 #include "engine/ui/camera.h"
+#include "kestrune/core/base/persistent_event.h"
 #include "kestrune/core/bindings/io_bindings.h"
 #include "kestrune/core/lua/lua_const.h"
 #include "kestrune/core/lua/lua_log.h"
@@ -22,6 +25,15 @@ namespace Kestrune {
 namespace {
 
 Engine::TypeRegistry* g_registry = nullptr;
+
+// The persistent calls of content events, through the script classes: target:method([argument]).
+constexpr const char* kPersistentCall = R"lua(
+return function(target, method, hasArgument, argument)
+  local f = target[method]
+  if type(f) ~= "function" then error("no method '" .. method .. "' on " .. tostring(target), 0) end
+  if hasArgument then f(target, argument) else f(target) end
+end
+)lua";
 
 // The engine's per-frame loop does not catch: errors of forwarded calls are logged here, and the
 // next frame calls again.
@@ -48,7 +60,9 @@ KesLua* KesLua::Initialize() {
         Engine::Debug::LogError("KesLua.Initialize: there is no main camera to attach the script host to");
         return nullptr;
     }
-    return camera->gameObject()->AddComponent<KesLua>();
+    KesLua* host = camera->gameObject()->AddComponent<KesLua>();
+    if (!host->startError_.empty()) throw ScriptHostStartError(host->startError_);
+    return host;
 }
 
 KesLua* KesLua::Instance() {
@@ -58,7 +72,7 @@ KesLua* KesLua::Instance() {
 
 void KesLua::SetTypeRegistry(Engine::TypeRegistry* registry) { g_registry = registry; }
 
-bool KesLua::IsRunning() const { return !closed_ && vm_ != nullptr && vm_->IsOpen(); }
+bool KesLua::IsRunning() const { return started_ && !closed_ && vm_ != nullptr && vm_->IsOpen(); }
 
 Engine::Script::LuaFunction KesLua::GetFunction(std::string_view funcName) {
     KesLua* host = Instance();
@@ -99,6 +113,15 @@ void KesLua::Awake() {
     try {
         StartMachine();
     } catch (const std::exception& e) {
+        startError_ = fmt::format("the script host cannot start: {}", e.what());
+        Engine::Debug::LogError(startError_);
+        Close();
+        return;
+    }
+    started_ = true;
+    try {
+        RunEntryScript();
+    } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
     }
 }
@@ -109,6 +132,29 @@ void KesLua::StartMachine() {
     lua_settop(vm_->State(), 0);
     RegisterBindings();
     driver_ = std::make_unique<Engine::Script::ScriptFrameDriver>(*vm_);
+    InstallPersistentCalls();
+}
+
+void KesLua::InstallPersistentCalls() {
+    lua_State* L = vm_->State();
+    vm_->DoString(kPersistentCall, "=persistent call").at(0).Push(L);
+    Engine::Script::LuaFunction run = Engine::Script::LuaFunction::FromStack(L, -1);
+    lua_pop(L, 1);
+    SetPersistentCallRunner([run](const PersistentCall& call) {
+        Engine::Object* target = call.target.Get();
+        std::visit(
+            [&](const auto& argument) {
+                using A = std::decay_t<decltype(argument)>;
+                if constexpr (std::is_same_v<A, std::monostate>) run.Call(target, call.method, false);
+                else if constexpr (std::is_same_v<A, Engine::Ref<Engine::Object>>) run.Call(target, call.method, true, argument.Get());
+                else run.Call(target, call.method, true, argument);
+            },
+            call.argument);
+    });
+    persistentCallsInstalled_ = true;
+}
+
+void KesLua::RunEntryScript() {
     DoFile("Main.lua");
     levelLoadedFunc_ = vm_->GetFunction("OnLevelWasLoaded");
     fixedUpdateFunc_ = vm_->GetFunction("FixedUpdate");
@@ -134,6 +180,10 @@ void KesLua::OpenLibraries() {
     loader_.AddSearchRoot(LuaConst::luaBaseDir());
     loader_.AddSearchRoot(LuaConst::luaResDir());
     vm_->AddModuleLoader([this](std::string_view name) { return loader_.ReadModule(name); });
+    // Modules come from the content roots or are built in: Lua's own file searchers (the
+    // working directory, the system paths) are removed, leaving the preload table and ours.
+    vm_->DoString("local s = package.loaders for i = #s, 3, -1 do s[i] = nil end package.path = '' package.cpath = ''",
+                  "=KesLua");
 }
 
 void KesLua::RegisterBindings() {
@@ -192,8 +242,9 @@ void KesLua::Close() {
         if (Engine::Runtime* runtime = Engine::Runtime::TryCurrent()) runtime->scenes().sceneLoaded.Remove(*sceneLoadedToken_);
         sceneLoadedToken_.reset();
     }
-    if (vm_ && vm_->IsOpen()) Logged([&] { vm_->GetFunction("OnApplicationQuit").Call(); });
+    if (started_ && vm_ && vm_->IsOpen()) Logged([&] { vm_->GetFunction("OnApplicationQuit").Call(); });
     levelLoadedFunc_.Release();
+    if (persistentCallsInstalled_) SetPersistentCallRunner(nullptr);
     if (driver_) driver_->Stop();
     driver_.reset();
     if (vm_) vm_->Close();

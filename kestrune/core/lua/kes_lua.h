@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -23,6 +25,13 @@ class ScriptFrameDriver;
 
 namespace Kestrune {
 
+// The machine could not be made (a search root that is not rooted, a binding that does not
+// build): no script runs in this process.
+class ScriptHostStartError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class KesLua : public Engine::Behaviour {
 public:
     enum class ELog { Normal = 0, Warning = 1, Error = 2 };
@@ -31,7 +40,9 @@ public:
     ~KesLua() override;
 
     // Adds a host to the object of the main camera (a camera tagged "MainCamera"); creating it
-    // starts the machine. Null, with an error logged, when there is no main camera.
+    // starts the machine. Null, with an error logged, when there is no main camera. Throws
+    // ScriptHostStartError when the machine cannot start; errors of the entry script are logged
+    // and leave the host attached.
     static KesLua* Initialize();
 
     // The running host; null before Initialize and once it was destroyed.
@@ -66,6 +77,8 @@ public:
 
 private:
     void StartMachine();
+    void RunEntryScript();
+    void InstallPersistentCalls();
     void OpenLibraries();
     void RegisterBindings();
     void OnSceneLoaded(int buildIndex);
@@ -80,6 +93,9 @@ private:
     Engine::Script::LuaFunction fixedUpdateFunc_, updateFunc_, lateUpdateFunc_;
     Engine::Script::LuaFunction focusFunc_, pauseFunc_, quitFunc_;
     std::optional<uint64_t> sceneLoadedToken_;
+    std::string startError_;  // why the machine did not start; empty once it runs
+    bool started_ = false;    // the machine and its frame driver are ready
+    bool persistentCallsInstalled_ = false;
     bool closed_ = false;
 };
 

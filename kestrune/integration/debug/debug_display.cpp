@@ -34,7 +34,10 @@ void DebugDisplay::UpdateRoleCounterText(int32_t npcType, int32_t npcTotal, int3
     Show(npcLabel, RoleCounterText(npcType, npcTotal, machineType, machineTotal, gatheringType, gatheringTotal, limit));
 }
 
-void DebugDisplay::Awake() { _instance = this; }
+// The first live overlay stays the instance; later ones do not replace it.
+void DebugDisplay::Awake() {
+    if (!_instance.Get()) _instance = this;
+}
 
 void DebugDisplay::OnDestroy() {
     if (_instance.Get() == this) _instance = nullptr;

@@ -14,7 +14,7 @@ namespace Kestrune::WBN::Debug {
 
 class DebugDisplay : public Engine::Behaviour {
 public:
-    // The overlay itself (the name is the scripts').
+    // The first live overlay (the name is the scripts').
     static DebugDisplay* Instace() { return _instance.Get(); }
 
     // The counter text: red counts when the scene limit is below their sum, green otherwise.

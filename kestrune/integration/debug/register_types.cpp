@@ -2,8 +2,10 @@
 
 #include "engine/types/type_registry.h"
 #include "engine/ui/register_types.h"
+#include "kestrune/integration/debug/debug_camera.h"
 #include "kestrune/integration/debug/debug_display.h"
 #include "kestrune/integration/debug/debug_main.h"
+#include "kestrune/integration/debug/debug_quality.h"
 #include "kestrune/integration/debug/debug_renderer_feature.h"
 #include "kestrune/integration/debug/fps_counter.h"
 #include "kestrune/integration/debug/scene_npc_limit_setting.h"
@@ -35,6 +37,24 @@ void RegisterCoreDebugTypes(Engine::TypeRegistry& registry) {
         .Field("featureRoot", &DebugMain::featureRoot)
         .Field("features", &DebugMain::features)
         .Field("dropdownFeature", &DebugMain::dropdownFeature);
+    using PerformanceTest::DebugCamera;
+    registry.Register<DebugCamera, Engine::Behaviour>("PerformanceTest.DebugCamera")
+        .Field("cameraDropdown", &DebugCamera::cameraDropdown)
+        .Field("activeColor", &DebugCamera::activeColor)
+        .Field("inactiveColor", &DebugCamera::inactiveColor)
+        .Field("buttonTemplate", &DebugCamera::buttonTemplate)
+        .Field("cameraRoot", &DebugCamera::cameraRoot)
+        .Field("layerRoot", &DebugCamera::layerRoot)
+        .Field("togglePostProcessing", &DebugCamera::togglePostProcessing)
+        .Field("dropdownAAType", &DebugCamera::dropdownAAType)
+        .Field("dropdownAAQuality", &DebugCamera::dropdownAAQuality);
+    using PerformanceTest::DebugQuality;
+    registry.Register<DebugQuality, Engine::Behaviour>("PerformanceTest.DebugQuality")
+        .Field("label", &DebugQuality::label)
+        .Field("dropdownTargetFramerate", &DebugQuality::dropdownTargetFramerate)
+        .Field("dropdownVSync", &DebugQuality::dropdownVSync)
+        .Field("resetButton", &DebugQuality::resetButton)
+        .Field("sliderRenderScale", &DebugQuality::sliderRenderScale);
     using PerformanceTest::DebugRendererFeature;
     registry.Register<DebugRendererFeature, Engine::Behaviour>("PerformanceTest.DebugRendererFeature")
         .Field("template", &DebugRendererFeature::template_)

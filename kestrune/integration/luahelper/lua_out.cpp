@@ -5,6 +5,8 @@
 
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/bindings/physics_bindings.h"
+#include "engine/physics/collision/physics.h"
 #include "engine/script/bind.h"
 #include "engine/script/out.h"
 #include "engine/script/script_math.h"
@@ -40,6 +42,7 @@ void RegisterLuaOutScriptBindings(Engine::TypeRegistry& registry) {
     registry.Register<LuaOut>("LuaOut");
     if (registry.Get<LuaOut>().script.holding != Engine::ScriptHolding::None) return;
     if (registry.Of<Engine::Vector3>() == nullptr) Engine::Script::RegisterScriptMathTypes(registry);
+    Engine::RegisterPhysicsScriptBindings(registry);
     Engine::Script::Bind<LuaOut> b(registry, Engine::ScriptHolding::StaticOnly);
     b.Table("");
     b.StaticProperty("Null", [] { return Engine::Script::LuaRef(); });
@@ -53,6 +56,7 @@ void RegisterLuaOutScriptBindings(Engine::TypeRegistry& registry) {
     AddHolder<uint16_t>(info, "UInt16");
     AddHolder<uint32_t>(info, "UInt32");
     AddHolder<uint64_t>(info, "UInt64");
+    AddHolder<Engine::RaycastHit>(info, "RaycastHit");
     AddHolder<Engine::Vector2>(info, "Vector2");
     AddHolder<Engine::Vector3>(info, "Vector3");
 }

@@ -13,7 +13,7 @@ public:
 };
 
 // The global script class LuaOut with Null, Boolean, SByte, Int16, Int32, Int64, Byte, UInt16,
-// UInt32, UInt64, Vector2 and Vector3.
+// UInt32, UInt64, RaycastHit (Engine.RaycastHit), Vector2 and Vector3.
 void RegisterLuaOutScriptBindings(Engine::TypeRegistry& registry);
 
 }  // namespace Kestrune

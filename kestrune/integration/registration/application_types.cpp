@@ -4,6 +4,9 @@
 #include "engine/audio/register_types.h"
 #include "engine/content/content_loaders.h"
 #include "engine/core/core_types.h"
+#include "engine/particles/register_types.h"
+#include "engine/physics/bindings/physics_bindings.h"
+#include "engine/physics/collision/register_types.h"
 #include "engine/render/register_types.h"
 #include "engine/script/script_math.h"
 #include "engine/script_bindings/engine_script_bindings.h"
@@ -16,16 +19,26 @@
 #include "kestrune/audio/listener/register_types.h"
 #include "kestrune/audio/service/register_types.h"
 #include "kestrune/audio/settings/register_types.h"
+#include "kestrune/characters/bindings/characters_bindings.h"
+#include "kestrune/characters/grow_npc/register_types.h"
+#include "kestrune/characters/navigation_mover/register_types.h"
+#include "kestrune/characters/path_nodes/register_types.h"
+#include "kestrune/characters/scene_objects/register_types.h"
+#include "kestrune/characters/scene_viewer/register_types.h"
 #include "kestrune/characters/culling_settings/register_types.h"
 #include "kestrune/characters/settings/register_types.h"
 #include "kestrune/cinematics/settings/register_types.h"
 #include "kestrune/core/base/register_types.h"
 #include "kestrune/core/bindings/core_bindings.h"
+#include "kestrune/integration/debug/debug_bindings.h"
 #include "kestrune/integration/debug/register_types.h"
 #include "kestrune/core/device/register_types.h"
 #include "kestrune/core/log/register_types.h"
 #include "kestrune/integration/luahelper/luahelper_bindings.h"
 #include "kestrune/integration/startup/register_types.h"
+#include "kestrune/effects/bindings/effect_bindings.h"
+#include "kestrune/effects/controller/register_types.h"
+#include "kestrune/effects/service/register_types.h"
 #include "kestrune/effects/settings/register_types.h"
 #include "kestrune/network/bindings/byte_buffer_bindings.h"
 #include "kestrune/network/connect/connect_bindings.h"
@@ -64,10 +77,12 @@ void RegisterApplicationTypes(Engine::TypeRegistry& types, Engine::AssetLoaderRe
     Engine::RegisterTextureLoader(loaders);
     Engine::RegisterAudioLoaders(loaders);
     Engine::RegisterAudioTypes(types);
+    Engine::RegisterParticleTypes(types);
     Engine::RegisterRenderTypes(types);
     Engine::RegisterTweenTypes(types);
     Engine::RegisterUiTypes(types);
     Engine::RegisterVideoTypes(types);
+    Engine::RegisterPhysicsTypes(types);
     Engine::Script::RegisterScriptMathTypes(types);
 
     RegisterCoreBaseTypes(types);
@@ -98,7 +113,14 @@ void RegisterApplicationTypes(Engine::TypeRegistry& types, Engine::AssetLoaderRe
     RegisterConnectHelperTypes(types);
     Character::RegisterCharacterSettingsTypes(types);
     Culling::RegisterCullingSettingsTypes(types);
+    Navigation::RegisterNavigationMoverTypes(types);
+    RegisterPathNodeTypes(types);
+    GrowNpc::RegisterGrowNpcTypes(types);
+    RegisterSceneObjectTypes(types);
+    RegisterSceneViewerTypes(types);
     Effect::RegisterEffectSettingsTypes(types);
+    Effect::RegisterEffectControllerTypes(types);
+    Effect::RegisterEffectServiceTypes(types);
     Timeline::RegisterTimelineSettingsTypes(types);
     HUD::RegisterHudSettingsTypes(types);
     Gradient::RegisterGradientSettingsTypes(types);
@@ -106,15 +128,19 @@ void RegisterApplicationTypes(Engine::TypeRegistry& types, Engine::AssetLoaderRe
 
     // What the scripts see.
     Engine::RegisterEngineScriptBindings(types);
+    Engine::RegisterPhysicsScriptBindings(types);
     Bindings::RegisterCoreScriptBindings(types);
     RegisterLuaHelperScriptBindings(types);
     Resource::RegisterResourcesScriptBindings(types);
     Audio::RegisterAudioScriptBindings(types);
+    Effect::RegisterEffectScriptBindings(types);
     UI::RegisterUiScriptBindings(types);
     Network::RegisterByteBufferScriptBindings(types);
     Network::RegisterConnectScriptBindings(types);
     Network::Http::RegisterHttpScriptBindings(types);
     RegisterRenderingScriptBindings(types);
+    RegisterCharactersScriptBindings(types);
+    RegisterDebugScriptBindings(types);
 }
 
 }  // namespace Kestrune

@@ -46,11 +46,18 @@ const char* ConfigName(Config config) {
 }  // namespace
 
 MusicSettingsData MusicSettingsReader::Parse(const std::string& textAsRead) {
+    constexpr const char* kNotDeciphered = "Base64 或解密失敗，改用原始文字：";
+    // No file yet (the first run) or an empty one: the defaults, without asking the cipher,
+    // which would report the empty input as an error.
+    if (Blank(textAsRead)) {
+        Engine::Debug::LogWarning(std::string(kNotDeciphered) + "the settings file is missing or empty");
+        return {};
+    }
     std::string text = textAsRead;
     try {
         text = Decipher(textAsRead);
     } catch (const std::exception& error) {
-        Engine::Debug::LogWarning(std::string("Base64 或解密失敗，改用原始文字：") + error.what());
+        Engine::Debug::LogWarning(std::string(kNotDeciphered) + error.what());
         text = textAsRead;
     }
     if (Blank(text)) return {};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/async/main_thread_executor.h"
+#include "engine/log/debug.h"
 #include "engine/script/lua_ref_impl.h"
 #include "kestrune/network/http/callbacks.h"
 #include "kestrune/network/http/main_thread_callbacks.h"
@@ -28,6 +29,16 @@ std::shared_ptr<const Held> Hold(const LuaFunction& fn, const LuaRef& arg) {
     });
 }
 
+// A script callback's error is logged with its traceback and ends only that callback.
+template <class... A>
+void CallLogged(const LuaFunction& fn, A&&... args) {
+    try {
+        fn.Call(std::forward<A>(args)...);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+    }
+}
+
 std::optional<std::string> FailureText(std::exception_ptr failure) {
     if (!failure) return std::nullopt;
     return Describe(failure);
@@ -38,7 +49,7 @@ std::optional<std::string> FailureText(std::exception_ptr failure) {
 OnResponseDelegate ScriptResponse(const LuaFunction& fn, const LuaRef& arg, bool onMainThread) {
     if (!fn.Valid()) return {};
     OnResponseDelegate call = [h = Hold(fn, arg)](std::exception_ptr failure, const std::string& text, const std::any&) {
-        h->fn.Call(FailureText(failure), text, h->arg);
+        CallLogged(h->fn, FailureText(failure), text, h->arg);
     };
     return onMainThread ? ResponseOnMainThread(std::move(call)) : call;
 }
@@ -46,14 +57,14 @@ OnResponseDelegate ScriptResponse(const LuaFunction& fn, const LuaRef& arg, bool
 OnDoneDelegate ScriptDone(const LuaFunction& fn, const LuaRef& arg) {
     if (!fn.Valid()) return {};
     return DoneOnMainThread([h = Hold(fn, arg)](std::exception_ptr failure, const std::any&) {
-        h->fn.Call(FailureText(failure), h->arg);
+        CallLogged(h->fn, FailureText(failure), h->arg);
     });
 }
 
 OnProgressDelegate ScriptProgress(const LuaFunction& fn, const LuaRef& arg) {
     if (!fn.Valid()) return {};
     return ProgressOnMainThread([h = Hold(fn, arg)](std::int64_t fileSize, std::int64_t totalSize, const std::any&) {
-        h->fn.Call(fileSize, totalSize, h->arg);
+        CallLogged(h->fn, fileSize, totalSize, h->arg);
     });
 }
 

@@ -86,6 +86,16 @@ Kestrune::Resource::ResourceUser Stack<Kestrune::Resource::ResourceUser>::Get(lu
     return Kestrune::Resource::ResourceUser(lua_topointer(L, i));
 }
 
+void Stack<Kestrune::Resource::UserTable>::Push(lua_State* L, const Kestrune::Resource::UserTable& v) {
+    lua_createtable(L, 0, static_cast<int>(v.users->size()));
+    for (const auto& [user, handle] : *v.users) {
+        if (user.IsText()) lua_pushlstring(L, user.Text().data(), user.Text().size());
+        else lua_pushlightuserdata(L, const_cast<void*>(user.Identity()));
+        Stack<std::shared_ptr<Kestrune::Resource::ResourceHandleInfo>>::Push(L, handle);
+        lua_rawset(L, -3);
+    }
+}
+
 bool Stack<Kestrune::Resource::ObjectArg>::Is(lua_State* L, int i) {
     if (lua_isnoneornil(L, i)) return true;
     Box* box = ToBox(L, i);

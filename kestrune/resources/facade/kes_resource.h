@@ -72,6 +72,11 @@ public:
 
     // The configured loader (taken from the settings on first use); nullptr when none is set.
     IResourceLoader* Loader();
+    // The same loader as a shared handle (scripts keep it).
+    std::shared_ptr<IResourceLoader> SharedLoader() {
+        Loader();
+        return _loader;
+    }
     // Throws std::logic_error when no loader is configured.
     static std::shared_ptr<ResourceInfo> Load(const std::string& name, const ResourceUser& user,
                                               ResourceHandler loadHandler, ResourceHandler unloadHandler = {},

@@ -5,6 +5,6 @@ class TypeRegistry;
 }
 
 namespace Kestrune::Resource::Pool {
-// Registers KesPool and PoolObject (idempotent).
+// Registers KesPool, PoolObject and the pooled-object container of audio sources (idempotent).
 void RegisterPoolTypes(Engine::TypeRegistry& registry);
 }  // namespace Kestrune::Resource::Pool

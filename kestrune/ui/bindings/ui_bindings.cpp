@@ -84,8 +84,6 @@ void BindEvents(Engine::TypeRegistry& r) {
     Bind<UIEvent>(r)
         .Method("PlayAudio", &UIEvent::PlayAudio)
         .Method("OnEndEdit", &UIEvent::OnEndEdit)
-        .Field("PressScale", &UIEvent::PressScale)
-        .Field("ClickAudioKey", &UIEvent::ClickAudioKey)
         .Property("Interactive", &UIEvent::Interactive, &UIEvent::SetInteractive)
         .Property("Highlight", &UIEvent::Highlight, &UIEvent::SetHighlight)
         .Property("ClickPassEvent", &UIEvent::ClickPassEvent, &UIEvent::SetClickPassEvent);
@@ -136,9 +134,6 @@ void BindWidgets(Engine::TypeRegistry& r) {
 void BindPanel(Engine::TypeRegistry& r) {
     Engine::Script::BindEnum<EUILayer>(r);
     Bind<UIPanel>(r)
-        .Field("Layer", &UIPanel::Layer)
-        .Field("OrderInLayer", &UIPanel::OrderInLayer)
-        .Field("IsCullingNothing", &UIPanel::IsCullingNothing)
         .Field("OnInitialize", &UIPanel::OnInitialize)
         .Property("OnVisible", [](const UIPanel&) { return LuaFunction(); },
                   [](UIPanel& p, LuaFunction fn) { p.OnVisible = ToVisibleDelegate(std::move(fn)); })

@@ -27,10 +27,14 @@ void RegisterUiEventsTypes(Engine::TypeRegistry& r) {
         .Value("Submit", UIEventTrigger::Submit)
         .Value("Cancel", UIEventTrigger::Cancel);
     r.Register<UILuaEvent, Engine::Behaviour>("Kestrune.UI.UILuaEvent");
+    // Scripts set the stored states through Interactive, Highlight and ClickPassEvent.
     r.Register<UIEvent, UILuaEvent>("Kestrune.UI.UIEvent")
         .Field("_interactive", &UIEvent::_interactive)
+        .Hidden()
         .Field("_highlight", &UIEvent::_highlight)
+        .Hidden()
         .Field("_clickPassEvent", &UIEvent::_clickPassEvent)
+        .Hidden()
         .Field("PressScale", &UIEvent::PressScale)
         .Field("ClickAudioKey", &UIEvent::ClickAudioKey);
 }

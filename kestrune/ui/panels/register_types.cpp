@@ -34,7 +34,8 @@ void RegisterUiPanelsTypes(Engine::TypeRegistry& r) {
         .Field("dropdowns", &UIPanel::dropdowns)
         .Field("inputFields", &UIPanel::inputFields)
         .Field("events", &UIPanel::events)
-        .Field("_visible", &UIPanel::_visible);
+        .Field("_visible", &UIPanel::_visible)
+        .Hidden();  // scripts use Visible
 }
 
 }  // namespace Kestrune::UI

@@ -1,5 +1,7 @@
--- The sample game: greets the game server through the hub connection and quits after the answer.
+-- The sample game: greets the game server through the hub connection, plays music, a sound and a
+-- particle effect, and quits once both are done.
 local Greeting = require "Greeting"
+local SoundShow = require "SoundShow"
 local socket = require "socket.core"
 
 local connection
@@ -48,10 +50,12 @@ function Main()
         Log("Sample game: the dialog closed with button " .. button)
     end, false)
     startedAt = Now()
+    SoundShow.Start()
 end
 
 function Update()
     local now = Now()
+    SoundShow.Update()
     if not connection then
         -- The connection finds the Network functions once the script host runs.
         connection = Kestrune.Network.KesConnect.New()
@@ -63,7 +67,7 @@ function Update()
         LogError("Sample game: no answer within 20 seconds")
         Quit(0)
     end
-    if quitAt and now >= quitAt then
+    if quitAt and now >= quitAt and (SoundShow.done or closing or now - startedAt > 20) then
         if not closing then
             -- Close the connection first; quit once it had time to end.
             Log("Sample game: done, closing the connection")

@@ -1,11 +1,9 @@
-#include "kestrune/audio/bindings/audio_bindings.h"
-
-#include "engine/script/bind.h"
 #include "engine/script/class_stack.h"
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
 #include "kestrune/audio/listener/audio_listener_controller.h"
 #include "tests/audio/service/service_fixture.h"
+#include "tests/integration/support/application_registration.h"
 
 namespace Kestrune::Audio::Tests {
 namespace {
@@ -14,8 +12,7 @@ class AudioBindingsTest : public ServiceFixture {
 protected:
     void RegisterTypes(Engine::TypeRegistry& registry) override {
         ServiceFixture::RegisterTypes(registry);
-        RegisterAudioScriptBindings(registry);
-        Engine::Script::Bind<Engine::Transform>{registry};  // the engine's own bindings are not part of this module
+        Testing::RegisterApplicationOnce();
     }
     void SetUp() override {
         ServiceFixture::SetUp();
@@ -61,6 +58,17 @@ TEST_F(AudioBindingsTest, PlayMusicGivesAHandleToScripts) {
         parts[#parts + 1] = h.state
         return table.concat(parts, ","))"),
               "true,true,true,3,true,2");
+    // The pooled handle's base: Kestrune.Resource.Pool.PoolObjectContainer_AudioSource.
+    EXPECT_EQ(Run(R"(
+        local h = Kestrune.Audio.KesAudio.PlayMusic(2)
+        local parts = { h.key, h.name, tostring(h.disposed), h.pooledObject.name }
+        h:Dispose()
+        parts[#parts + 1] = tostring(h.disposed)
+        parts[#parts + 1] = tostring(h.pooledObject)
+        h.key = 7
+        parts[#parts + 1] = h.name
+        return table.concat(parts, ","))"),
+              "2,Audio_00002,false,Audio_00002,true,nil,Audio_00007");
     EXPECT_EQ(Run(R"(
         local h = Kestrune.Audio.KesAudio.PlayMusic(2)
         h:Stop(0.5)

@@ -90,11 +90,13 @@ protected:
         Write("Audio_00002.template", MusicTemplate("music2.wav"));
         Write("Audio_00150.template", MusicTemplate("music2.wav"));
         Write("Audio_00003.template", R"({"kind": "template", "objects": [{"id": 1, "name": "NoSource"}]})");
+        WriteContent();
         Engine::Scene& scene = runtime.scenes().CreateScene("Main");
         runtime.scenes().AddLoadedScene(scene, Engine::LoadSceneMode::Single, true);
         camera = Engine::GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
         camera->AddComponent<Engine::Camera>();
+        listener = camera->AddComponent<Engine::AudioListener>();
         catalog = std::make_unique<Engine::AssetCatalog>(runtime.scenes(), runtime.executor(), pool, loaders);
         catalog->AddFolder(folder);
         if (LoadSettings()) {
@@ -111,16 +113,20 @@ protected:
     virtual void RegisterTypes(Engine::TypeRegistry& registry) = 0;
     virtual bool WithMixer() const { return true; }
     virtual bool LoadSettings() const { return true; }
+    // More files for the content folder, written before it is catalogued.
+    virtual void WriteContent() {}
 
     void Write(const std::string& file, const std::string& text) { std::ofstream(folder / file, std::ios::binary) << text; }
     void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
         std::ofstream(folder / file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
+    // Steps frames until `done`, for at most 30 s of real time (asset reads run on workers).
     template <class F>
     bool StepUntil(F done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             runtime.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return done();
     }
@@ -137,6 +143,7 @@ protected:
     fs::path folder;
     std::unique_ptr<Engine::AssetCatalog> catalog;
     Engine::GameObject* camera = nullptr;
+    Engine::AudioListener* listener = nullptr;  // on the camera: what the frame's mix sounds like
 };
 
 }  // namespace Kestrune::Audio::Tests

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log/log_capture.h"
+#include "kestrune/core/base/find_reference_setting.h"
 #include "kestrune/core/base/game_setting.h"
 #include "kestrune/core/base/kes_const.h"
 #include "kestrune/core/base/kes_setting.h"
@@ -166,6 +167,28 @@ TEST(BuildAssetsTest, GameSettingFieldsAreRegistered) {
     EXPECT_EQ(asset.Info().Country, "TW");
     EXPECT_TRUE(asset.Info().UseCDN);
     EXPECT_EQ(asset.Info().GameServerIp, "h:1");
+}
+
+TEST(BuildAssetsTest, FindReferenceSettingReadsItsCategories) {
+    auto& registry = Engine::TypeRegistry::Instance();
+    RegisterCoreBaseTypes(registry);
+    const Engine::TypeInfo* type = registry.Find("Kestrune.FindReferenceSetting");
+    ASSERT_NE(type, nullptr);
+    FindReferenceSetting asset;
+    Engine::ReadContext ctx;
+    type->ReadFields(nlohmann::json::parse(R"({"categoryDatasList": [
+        {"name": "Textures", "fileExtensions": [".png", ".tga"], "pathName": ["Assets/Art"], "selectObject": "Hero"},
+        {"name": "Empty"}]})"),
+                     &asset, ctx);
+    ASSERT_EQ(asset.categoryDatasList.size(), 2u);
+    const CategoryData& first = asset.categoryDatasList[0];
+    EXPECT_EQ(first.name, "Textures");
+    EXPECT_EQ(first.fileExtensions, (std::vector<std::string>{".png", ".tga"}));
+    EXPECT_EQ(first.pathName, (std::vector<std::string>{"Assets/Art"}));
+    EXPECT_EQ(first.selectObject, "Hero");
+    EXPECT_TRUE(asset.categoryDatasList[1].fileExtensions.empty());
+    EXPECT_THROW(type->ReadFields(nlohmann::json::parse(R"({"categoryDatasList": [{"nmae": "x"}]})"), &asset, ctx),
+                 Engine::FieldError);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(LogAndHooksTest, ScriptsReadAndCallTheBoundMembers) {
     Vm().DoString("Kestrune.Log.LogManager.Logger(4, 'Tag', 'bad thing')");
     EXPECT_TRUE(log.Contains(Engine::LogType::Error, "bad thing"));
 
-    EXPECT_NE(ErrorOf("Kestrune.Log.LogManager.Logger(9, 'T', 'm')").find("outside 0..5"), std::string::npos);
+    EXPECT_NE(ErrorOf("Kestrune.Log.LogManager.Logger(9, 'T', 'm')").find("(Kestrune.Log.ELogLevel expected, got 9)"),
+              std::string::npos);
     EXPECT_NE(ErrorOf("KesSetting.PROJECT_NAME = 'x'"), "no error");
     EXPECT_NE(ErrorOf("Kestrune.KesErrorHandler.OnScriptTraceback = 5").find("function expected"), std::string::npos);
 }

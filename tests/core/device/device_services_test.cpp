@@ -2,11 +2,19 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/log/log_capture.h"
 #include "engine/device/brightness_bridge.h"
 #include "engine/device/device_error.h"
 #include "engine/device/local_notifications.h"
@@ -164,6 +172,79 @@ TEST(EventRegisterTest, InvokesByNameAndIndex) {
     for (int bad : {-1, 3}) reg.Invoke(bad);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(closed, 1);
+}
+
+// Resolves the local ids of a document to objects made by the test.
+struct Objects final : Engine::ReadContext, Engine::WriteContext {
+    std::map<int64_t, Engine::Object*> byId;
+    Engine::Object* ResolveLocal(int64_t id) override { return byId.count(id) ? byId[id] : nullptr; }
+    std::optional<int64_t> LocalIdOf(const Engine::Object* object) override {
+        for (const auto& [id, o] : byId)
+            if (o == object) return id;
+        return std::nullopt;
+    }
+};
+
+TEST(EventRegisterTest, EventsAreSetFromContent) {
+    RegisterCoreDeviceTypes(Engine::TypeRegistry::Instance());
+    Engine::Runtime runtime;
+    const Engine::TypeInfo* type = Engine::TypeRegistry::Instance().Find("Kestrune.EventRegister");
+    ASSERT_NE(type, nullptr);
+    Objects objects;
+    objects.byId[7] = Engine::GameObject::Create("Door");
+    EventRegister reg;
+    type->ReadFields(nlohmann::json::parse(R"({"Register": [{"Name": "Open", "Event": [
+        {"target": {"ref": 7}, "method": "SetActive", "argument": false},
+        {"target": {"ref": 7}, "method": "CompareTag", "argument": "Untagged"},
+        {"target": {"ref": 7}, "method": "Refresh"}]}]})"),
+                     &reg, objects);
+    ASSERT_EQ(reg.Register.size(), 1u);
+    const std::vector<PersistentCall>& calls = reg.Register[0].Event.calls;
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].target.Get(), objects.byId[7]);
+    EXPECT_EQ(calls[0].method, "SetActive");
+    EXPECT_EQ(std::get<bool>(calls[0].argument), false);
+    EXPECT_EQ(std::get<std::string>(calls[1].argument), "Untagged");
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(calls[2].argument));
+    EXPECT_EQ(type->WriteFields(&reg, objects)["Register"][0]["Event"],
+              nlohmann::json::parse(R"([{"target": {"ref": 7}, "method": "SetActive", "argument": false},
+                  {"target": {"ref": 7}, "method": "CompareTag", "argument": "Untagged"},
+                  {"target": {"ref": 7}, "method": "Refresh"}])"));
+
+    struct Bad {
+        const char* event;
+        const char* error;
+    } bad[] = {
+        {R"([{"target": {"ref": 7}}])", "/Register/0/Event/0/method: a persistent call needs a method name"},
+        {R"([{"method": "SetActive"}])", "/Register/0/Event/0/target: a persistent call needs a target object"},
+        {R"([{"target": {"ref": 9}, "method": "SetActive"}])", "/Register/0/Event/0/target/ref: no object with local id 9"},
+        {R"([{"target": {"ref": 7}, "method": "SetActive", "args": 1}])", "unknown member \"args\""},
+        {R"({"target": {"ref": 7}})", "expected an array"},
+    };
+    for (const Bad& b : bad) {
+        EventRegister other;
+        const std::string doc = std::string(R"({"Register": [{"Name": "X", "Event": )") + b.event + "}]}";
+        try {
+            type->ReadFields(nlohmann::json::parse(doc), &other, objects);
+            ADD_FAILURE() << "read " << b.event;
+        } catch (const Engine::FieldError& e) {
+            EXPECT_NE(std::string(e.what()).find(b.error), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(EventRegisterTest, WithoutAScriptHostPersistentCallsAreSkippedWithAWarning) {
+    Engine::Runtime runtime;
+    Engine::LogCapture log;
+    EventRegister reg;
+    reg.Register.resize(1);
+    reg.Register[0].Name = "Open";
+    reg.Register[0].Event.calls.push_back({Engine::Ref<Engine::Object>(Engine::GameObject::Create("Door")), "SetActive", false});
+    int code = 0;
+    reg.Register[0].Event.Add([&] { ++code; });
+    reg.Invoke("Open");
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "no script host runs: the call of 'SetActive' on Door is skipped"));
 }
 
 }  // namespace

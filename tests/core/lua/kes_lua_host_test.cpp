@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/core/runtime.h"
 #include "engine/script/lua_vm.h"
+#include "kestrune/core/base/persistent_event.h"
 #include "tests/core/lua/host_fixture.h"
 
 namespace Kestrune {
@@ -125,6 +131,71 @@ TEST_F(KesLuaNoContentTest, MissingMainLeavesTheHostAttached) {
     EXPECT_TRUE(log.Contains(Engine::LogType::Exception, "cannot open Main.lua: No such file or directory"));
     EXPECT_EQ(KesLua::Instance(), host);
     EXPECT_NO_THROW(runtime.RunFrames(2));
+}
+
+// Search roots that are not rooted: the machine cannot start.
+class RelativeContent final : public IScriptContent {
+public:
+    std::string LocalURL() const override { return "runs/relative"; }
+    bool IsFolderEnciphered(std::string_view) const override { return false; }
+};
+
+TEST_F(KesLuaNoContentTest, AMachineThatCannotStartThrowsAndNothingRuns) {
+    SetScriptContent(std::make_shared<RelativeContent>());
+    try {
+        KesLua::Initialize();
+        ADD_FAILURE() << "Initialize returned";
+    } catch (const ScriptHostStartError& e) {
+        EXPECT_NE(std::string(e.what()).find("the script search root \"runs/relative/LuaBases\" is not a rooted path"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(log.Contains(Engine::LogType::Error, "the script host cannot start"));
+    EXPECT_EQ(KesLua::Instance(), nullptr);
+    EXPECT_FALSE(KesLua::GetFunction("Main").Valid());
+    EXPECT_NO_THROW(runtime.RunFrames(3));  // the frame notices find nothing prepared and do nothing
+    EXPECT_NO_THROW(runtime.InjectFocus(false));
+    EXPECT_NO_THROW(runtime.Step());
+}
+
+// A module beside the working directory is not a module of the game.
+TEST_F(KesLuaHostTest, RequireSearchesOnlyTheContentRootsAndTheBuiltInModules) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kes_require_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "stray.lua") << "return 'loaded from the working directory'";
+    std::filesystem::current_path(dir);
+    Start();
+    const auto results = KesLua::Instance()->vm()->DoString(R"(
+        local ok, err = pcall(require, "stray")
+        return tostring(ok), tostring(err), require("ui.panel"), package.path
+    )");
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0].ToString(), "false");
+    EXPECT_NE(results[1].ToString().find("module 'stray' not found"), std::string::npos) << results[1].ToString();
+    EXPECT_EQ(results[2].ToString(), "bases");
+    EXPECT_EQ(results[3].ToString(), "");
+}
+
+// Content events call script-visible methods through the running host; a bad call is logged
+// and the next one still runs.
+TEST_F(KesLuaHostTest, PersistentCallsOfContentEventsRunThroughTheHost) {
+    Start();
+    Engine::GameObject* door = Engine::GameObject::Create("Door");
+    Engine::GameObject* bell = Engine::GameObject::Create("Bell");
+    PersistentEvent event;
+    event.calls = {{Engine::Ref<Engine::Object>(door), "SetActive", false},
+                   {Engine::Ref<Engine::Object>(door), "Ring", {}},
+                   {Engine::Ref<Engine::Object>(bell), "SetActive", false}};
+    event.Invoke();
+    EXPECT_FALSE(door->activeSelf());
+    EXPECT_FALSE(bell->activeSelf());
+    EXPECT_TRUE(log.Contains(Engine::LogType::Exception, "no method 'Ring' on Engine.GameObject"));
+    event.calls = {{Engine::Ref<Engine::Object>(door), "SetActive", true}};
+    event.Invoke();
+    EXPECT_TRUE(door->activeSelf());
 }
 
 TEST(KesLuaWithoutCamera, InitializeLogsAndReturnsNull) {

@@ -43,4 +43,11 @@ inline std::vector<uint8_t> SilentWav(double seconds) {
     return Wav(1, 1, 1000, 16, {0, 0}, size_t(seconds * 1000));
 }
 
+// Mono 16-bit samples all at `level` (-1..1) lasting `seconds` at 1000 Hz: a clip whose mixed
+// level is its gain times `level`.
+inline std::vector<uint8_t> LevelWav(double seconds, double level) {
+    const auto v = static_cast<int16_t>(level * 32767.0);
+    return Wav(1, 1, 1000, 16, {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)}, size_t(seconds * 1000));
+}
+
 }  // namespace Engine::AudioTests

@@ -86,7 +86,7 @@ TEST_F(ArrayTest, WrongArraysAreArgumentErrors) {
         {"Test.Arrays.Ints('1, 2')", "bad argument #1 to 'Test.Arrays.Ints' (table expected, got string)"},
         {"Test.Arrays.Ints({1, 'x', 3})", "bad argument #1 to 'Test.Arrays.Ints' (element 2: number expected, got string)"},
         {"Test.Arrays.Points({Vector3.zero, 5})", "(element 2: Vector3 expected, got number)"},
-        {"Test.Arrays.Items({Vector3.zero})", "(element 1: Test.Item expected, got userdata)"},
+        {"Test.Arrays.Items({Vector3.zero})", "(element 1: Test.Item expected, got Vector3)"},
         {"Test.Arrays.Nested({{1}, {true}})", "(element 2: element 1: number expected, got boolean)"},
         {"Test.Arrays.Kind({true})", "no overload of 'Test.Arrays.Kind' takes (table)"},
     };

@@ -163,7 +163,7 @@ TEST_F(BindingTest, WrongSelfAndWrongArgumentTypes) {
     auto w = std::make_unique<Widget>();
     vm.SetGlobal("w", w.get());
     EXPECT_NE(ErrorOf("w.Heal(5)").find("use ':' to call methods"), std::string::npos);
-    EXPECT_NE(ErrorOf("Kestrune.Counter.New().Add(w, 1)").find("calling 'Counter' member on a Kestrune.UI.Widget"),
+    EXPECT_NE(ErrorOf("Kestrune.Counter.New().Add(w, 1)").find("calling 'Kestrune.Counter.Add' on a Kestrune.UI.Widget"),
               std::string::npos);
     EXPECT_NE(ErrorOf("w:Level()").find("attempt to call method 'Level'"), std::string::npos);  // base has no Level
     EXPECT_NE(ErrorOf("Kestrune.Counter.Label(Kestrune.Counter.New())").find("Kestrune.UI.Widget expected"),

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/log/log_capture.h"
 #include "engine/tween/register_types.h"
 #include "engine/types/type_registry.h"
 
@@ -93,6 +96,20 @@ TEST_F(TweenTest, PausedAndScaledTime) {
     scaled->Play();
     runtime.RunFrames(6);
     EXPECT_NEAR(value, 1, 1e-3);
+}
+
+TEST_F(TweenTest, FailingSetterOrHandlerIsLoggedAndEndsOnlyItsTween) {
+    LogCapture log;
+    auto failing = Tweens::To([] { return 0.0f; }, [](float) { throw std::runtime_error("setter failed"); }, 1, 1);
+    auto finishing = Value(10, 0.1f);
+    finishing->SetEase(Ease::Linear).OnComplete([] { throw std::runtime_error("handler failed"); });
+    runtime.RunFrames(30);
+    EXPECT_FALSE(failing->IsActive());
+    EXPECT_FLOAT_EQ(value, 10);
+    EXPECT_TRUE(log.Contains(LogType::Exception, "setter failed"));
+    EXPECT_TRUE(log.Contains(LogType::Exception, "handler failed"));
+    EXPECT_EQ(log.Count(LogType::Exception), 2u);
+    EXPECT_EQ(TweenRunner::Instance().count(), 0u);
 }
 
 TEST_F(TweenTest, LinkedTweenDiesWithItsObject) {

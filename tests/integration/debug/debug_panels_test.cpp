@@ -3,8 +3,14 @@
 #include "engine/core/runtime.h"
 #include "engine/render/graphics_settings.h"
 #include "engine/types/type_registry.h"
+#include "engine/core/application.h"
+#include "engine/render/additional_camera_data.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/text.h"
+#include "kestrune/integration/debug/debug_camera.h"
 #include "kestrune/integration/debug/debug_display.h"
 #include "kestrune/integration/debug/debug_main.h"
+#include "kestrune/integration/debug/debug_quality.h"
 #include "kestrune/integration/debug/debug_renderer_feature.h"
 #include "kestrune/integration/debug/fps_counter.h"
 #include "kestrune/integration/debug/register_types.h"
@@ -100,6 +106,19 @@ TEST_F(DebugPagesTest, DisplayShowsCountsAgainstTheSceneLimit) {
     EXPECT_EQ(label->text(), DebugDisplay::RoleCounterText(3, 10, 2, 5, 1, 4, 0));
 }
 
+TEST_F(DebugPagesTest, DisplayKeepsTheFirstLiveInstance) {
+    LoadedScene();
+    auto* first = Engine::GameObject::Create("First")->AddComponent<DebugDisplay>();
+    auto* second = Engine::GameObject::Create("Second")->AddComponent<DebugDisplay>();
+    EXPECT_EQ(DebugDisplay::Instace(), first);
+    Engine::DestroyImmediate(second->gameObject());
+    EXPECT_EQ(DebugDisplay::Instace(), first);
+    Engine::DestroyImmediate(first->gameObject());
+    EXPECT_EQ(DebugDisplay::Instace(), nullptr);
+    auto* third = Engine::GameObject::Create("Third")->AddComponent<DebugDisplay>();
+    EXPECT_EQ(DebugDisplay::Instace(), third);
+}
+
 TEST_F(DebugPagesTest, DisplayShowsFrameRateAndMemoryEveryFrame) {
     LoadedScene();
     auto* go = Engine::GameObject::Create("Overlay");
@@ -173,6 +192,120 @@ TEST_F(DebugPagesTest, MainPageShowsOnePageAtATime) {
     EXPECT_FALSE(pages[0]->activeSelf());
     main->UIButton_SwitchFeatureDropDownVisibility();
     EXPECT_FALSE(dropdown->gameObject()->activeSelf());
+}
+
+// A button template with a label, as the pages copy it.
+Engine::Button* ButtonTemplate(Engine::Scene& scene) {
+    Engine::GameObject* go = Engine::GameObject::Create("Button", &scene);
+    auto* button = go->AddComponent<Engine::Button>();
+    button->targetGraphic = go->AddComponent<Engine::Image>();
+    Engine::GameObject::Create("Label", &scene)->transform()->SetParent(go->transform());
+    go->transform()->GetChild(0)->gameObject()->AddComponent<Engine::Text>();
+    go->SetActive(false);
+    return button;
+}
+
+TEST_F(DebugPagesTest, CameraPageSwitchesCamerasLayersAndPipelineOptions) {
+    Engine::Scene& scene = runtime.scenes().CreateScene("Debug");
+    auto* first = Engine::GameObject::Create("First", &scene)->AddComponent<Engine::Camera>();
+    auto* second = Engine::GameObject::Create("Second", &scene)->AddComponent<Engine::Camera>();
+    second->cullingMask = 1 << 5;  // UI only
+    auto* options = second->gameObject()->AddComponent<Engine::AdditionalCameraData>();
+    options->renderPostProcessing = true;
+    options->antialiasing = Engine::AntialiasingMode::SubpixelMorphologicalAntiAliasing;
+    Engine::GameObject* pageObject = Engine::GameObject::Create("CameraPage", &scene);
+    pageObject->SetActive(false);
+    auto* page = pageObject->AddComponent<PerformanceTest::DebugCamera>();
+    page->buttonTemplate = ButtonTemplate(scene);
+    page->cameraRoot = Engine::GameObject::Create("Cameras", &scene)->transform();
+    page->layerRoot = Engine::GameObject::Create("Layers", &scene)->transform();
+    page->cameraDropdown = Engine::GameObject::Create("Dropdown", &scene)->AddComponent<Engine::Dropdown>();
+    page->dropdownAAType = Engine::GameObject::Create("AA", &scene)->AddComponent<Engine::Dropdown>();
+    page->dropdownAAQuality = Engine::GameObject::Create("AAQ", &scene)->AddComponent<Engine::Dropdown>();
+    page->togglePostProcessing = Engine::GameObject::Create("Post", &scene)->AddComponent<Engine::Toggle>();
+    runtime.scenes().AddLoadedScene(scene, Engine::LoadSceneMode::Single, true);
+    EXPECT_FALSE(page->initialized());
+    pageObject->SetActive(true);  // built the first time it is enabled
+    ASSERT_TRUE(page->initialized());
+
+    const auto& cameraOptions = page->cameraDropdown->options();
+    ASSERT_EQ(cameraOptions.size(), 3u);
+    EXPECT_EQ(cameraOptions[0].text, "-----");
+    EXPECT_EQ(cameraOptions[1].text, "First");
+    EXPECT_EQ(cameraOptions[2].text, "Second");
+    EXPECT_EQ(page->dropdownAAType->options()[1].text, "FastApproximateAntialiasing");
+    EXPECT_EQ(page->dropdownAAQuality->options()[2].text, "High");
+    ASSERT_NE(page->cameraButton(0), nullptr);
+    EXPECT_EQ(page->cameraButton(0)->gameObject()->GetComponentInChildren<Engine::Text>(true)->text(), "First");
+    EXPECT_EQ(page->cameraButton(0)->targetGraphic->color, page->activeColor);
+    // The named layers only: Default, TransparentFX, Ignore Raycast, Water, UI.
+    ASSERT_EQ(page->layerDatas().size(), 5u);
+    EXPECT_EQ(page->layerDatas()[3].name, "Water");
+    EXPECT_EQ(page->layerDatas()[3].index, 4);
+
+    Engine::BaseEventData submit;
+    page->cameraButton(0)->OnSubmit(submit);
+    EXPECT_FALSE(first->enabled());
+    EXPECT_EQ(page->cameraButton(0)->targetGraphic->color, page->inactiveColor);
+    EXPECT_FALSE(page->PressLayer(0));  // no current camera yet
+
+    page->cameraDropdown->SetValue(2);
+    EXPECT_EQ(page->currentCamera(), second);
+    EXPECT_TRUE(page->togglePostProcessing->isOn());
+    EXPECT_EQ(page->dropdownAAType->value(), 2);
+    EXPECT_EQ(page->layerButton(4)->targetGraphic->color, page->activeColor);  // UI
+    EXPECT_EQ(page->layerButton(0)->targetGraphic->color, page->inactiveColor);
+    EXPECT_TRUE(page->PressLayer(0));
+    EXPECT_EQ(second->cullingMask, (1 << 5) | 1);
+    EXPECT_EQ(page->layerButton(0)->targetGraphic->color, page->activeColor);
+    page->dropdownAAQuality->SetValue(0);
+    page->togglePostProcessing->SetIsOn(false);
+    EXPECT_EQ(options->antialiasingQuality, Engine::AntialiasingQuality::Low);
+    EXPECT_FALSE(options->renderPostProcessing);
+
+    page->cameraDropdown->SetValue(0);  // "-----" keeps the current camera
+    EXPECT_EQ(page->currentCamera(), second);
+}
+
+TEST_F(DebugPagesTest, QualityPageSetsSyncFrameRateAndRenderScale) {
+    PipelineFixture p;
+    p.pipeline.SetRenderScale(0.8f);
+    Engine::GraphicsSettings::SetDefaultRenderPipeline(&p.Pipeline({}));
+    Engine::Scene& scene = LoadedScene();
+    auto* page = Engine::GameObject::Create("QualityPage", &scene)->AddComponent<PerformanceTest::DebugQuality>();
+    ASSERT_TRUE(page->initialized());  // no controls: the page still builds
+    Engine::DestroyImmediate(page->gameObject());
+
+    Engine::GameObject* pageObject = Engine::GameObject::Create("QualityPage", &scene);
+    pageObject->SetActive(false);
+    page = pageObject->AddComponent<PerformanceTest::DebugQuality>();
+    page->label = Engine::GameObject::Create("Label", &scene)->AddComponent<Engine::Text>();
+    page->dropdownTargetFramerate = Engine::GameObject::Create("Fps", &scene)->AddComponent<Engine::Dropdown>();
+    page->dropdownVSync = Engine::GameObject::Create("VSync", &scene)->AddComponent<Engine::Dropdown>();
+    page->sliderRenderScale = Engine::GameObject::Create("Scale", &scene)->AddComponent<Engine::Slider>();
+    auto* reset = Engine::GameObject::Create("Reset", &scene)->AddComponent<Engine::Button>();
+    page->resetButton = reset;
+    pageObject->SetActive(true);
+    ASSERT_TRUE(page->initialized());
+    EXPECT_EQ(page->dropdownTargetFramerate->options()[0].text, "-1");
+    EXPECT_EQ(page->dropdownTargetFramerate->options()[4].text, "300");
+    EXPECT_EQ(page->dropdownVSync->options().size(), 5u);
+    EXPECT_FLOAT_EQ(page->sliderRenderScale->minValue(), 0.1f);
+    EXPECT_FLOAT_EQ(page->sliderRenderScale->maxValue(), 2.0f);
+    EXPECT_FLOAT_EQ(page->sliderRenderScale->value(), 0.8f);
+
+    page->dropdownVSync->SetValue(2);
+    page->dropdownTargetFramerate->SetValue(3);
+    EXPECT_EQ(Engine::QualitySettings::vSyncCount(), 2);
+    EXPECT_EQ(Engine::Application::targetFrameRate(), 60);
+    page->sliderRenderScale->SetValue(1.5f);
+    EXPECT_FLOAT_EQ(p.pipeline.renderScale(), 1.5f);
+    EXPECT_EQ(page->label->text(), "VSync : 2 \n TargetFPS : 60 \n RenderScale : 1.5");
+    Engine::BaseEventData submit;
+    reset->OnSubmit(submit);  // back to the scale found at first, not 1
+    EXPECT_FLOAT_EQ(p.pipeline.renderScale(), 0.8f);
+    EXPECT_FLOAT_EQ(page->sliderRenderScale->value(), 0.8f);
+    EXPECT_EQ(page->label->text(), "VSync : 2 \n TargetFPS : 60 \n RenderScale : 0.8");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/asset_loader.h"
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
 #include "engine/render/material.h"
@@ -18,7 +19,7 @@
 #include "engine/tween/tween_runner.h"
 #include "engine/types/type_registry.h"
 #include "kestrune/integration/luahelper/lua_helper.h"
-#include "kestrune/integration/luahelper/luahelper_bindings.h"
+#include "kestrune/integration/registration/application_types.h"
 #include "kestrune/rendering/bloom/mobile_bloom.h"
 
 namespace Kestrune {
@@ -109,7 +110,7 @@ class LuaHelperRenderScriptTest : public LuaHelperTweenTest {
 protected:
     void SetUp() override {
         LuaHelperTweenTest::SetUp();
-        RegisterLuaHelperScriptBindings(types);
+        RegisterApplicationTypes(types, loaders);
         vm.RegisterTypes(types);
     }
 
@@ -137,6 +138,7 @@ protected:
     }
 
     Engine::TypeRegistry types;
+    Engine::AssetLoaderRegistry loaders;
     Engine::Script::LuaVM vm;
 };
 

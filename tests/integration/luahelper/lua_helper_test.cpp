@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "engine/content/asset_loader.h"
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
 #include "engine/types/type_registry.h"
 #include "kestrune/integration/luahelper/lua_helper.h"
-#include "kestrune/integration/luahelper/luahelper_bindings.h"
+#include "kestrune/integration/registration/application_types.h"
 
 namespace Kestrune {
 namespace {
@@ -70,8 +71,8 @@ TEST(LuaHelperTest, MixColorInterpolatesInHsv) {
 
 TEST(LuaHelperScriptTest, HelpersAndOutHolders) {
     Engine::TypeRegistry types;
-    RegisterLuaHelperScriptBindings(types);
-    RegisterLuaHelperScriptBindings(types);  // once per registry
+    Engine::AssetLoaderRegistry loaders;
+    RegisterApplicationTypes(types, loaders);
     Engine::Script::LuaVM vm;
     vm.RegisterTypes(types);
     auto run = [&](const char* code) { return vm.DoString(code).at(0).ToString(); };

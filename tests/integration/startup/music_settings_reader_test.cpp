@@ -24,6 +24,7 @@ struct Case {
     bool warning;
     bool jsonErrors;
     MusicSettingsData expected;
+    bool noError = false;  // nothing at all is logged as an error
 };
 
 class MusicSettingsReaderTest : public ::testing::Test {
@@ -43,12 +44,12 @@ TEST_F(MusicSettingsReaderTest, FixtureTable) {
     const std::string plain = R"({"musicEnable": false, "musicVolume": 0.5, "soundEnable": true, "soundVolume": 0.25})";
     const std::string enciphered = Encipher(plain);
     const Case cases[] = {
-        {"absent", std::nullopt, true, false, {true, 1, true, 1}},
+        {"absent", std::nullopt, true, false, {true, 1, true, 1}, true},
         {"plain JSON", plain, true, false, {false, 0.5f, true, 0.25f}},
-        {"enciphered JSON", enciphered, false, false, {false, 0.5f, true, 0.25f}},
+        {"enciphered JSON", enciphered, false, false, {false, 0.5f, true, 0.25f}, true},
         {"enciphered non-JSON", Encipher("volume=loud"), false, true, {true, 1, true, 1}},
         {"corrupt", enciphered.substr(0, 8), true, true, {true, 1, true, 1}},
-        {"blank", " \r\n\t ", true, false, {true, 1, true, 1}},
+        {"blank", " \r\n\t ", true, false, {true, 1, true, 1}, true},
         {"missing key", Encipher(R"({"musicEnable": true, "musicVolume": 0.75, "soundEnable": true})"), false, false,
          {true, 0.75f, true, 0}},
     };
@@ -68,6 +69,7 @@ TEST_F(MusicSettingsReaderTest, FixtureTable) {
         EXPECT_FLOAT_EQ(data.soundVolume, c.expected.soundVolume);
         EXPECT_EQ(log.Contains(Engine::LogType::Warning, kWarning), c.warning);
         EXPECT_EQ(log.Contains(Engine::LogType::Error, kJsonError), c.jsonErrors);
+        if (c.noError) EXPECT_EQ(log.Count(Engine::LogType::Error), 0u);
         if (c.jsonErrors) {
             const std::string text = c.file->substr(0, 1) == "{" || !c.warning ? "" : *c.file;
             EXPECT_TRUE(log.Contains(Engine::LogType::Error, "原始 JSON:\n" + text));

@@ -10,13 +10,14 @@
 #include <thread>
 
 #include "engine/async/main_thread_executor.h"
+#include "engine/content/asset_loader.h"
 #include "engine/log/log_capture.h"
 #include "engine/script/class_stack.h"
 #include "engine/script/lua_vm.h"
 #include "engine/types/type_registry.h"
-#include "kestrune/network/connect/connect_bindings.h"
 #include "kestrune/network/connect/kes_connect.h"
 #include "kestrune/network/connect/script_functions.h"
+#include "kestrune/integration/registration/application_types.h"
 
 namespace Kestrune::Network::Tests {
 
@@ -26,7 +27,7 @@ class LuaConnectFixture : public ::testing::Test {
 protected:
     LuaConnectFixture() {
         Engine::MainThread().SetMainThread();
-        RegisterConnectScriptBindings(registry_);
+        RegisterApplicationTypes(registry_, loaders_);
         vm_.RegisterTypes(registry_);
         vm_.SetGlobal("OnMainThread", std::function<bool()>([] { return Engine::MainThread().IsMainThread(); }));
         SetScriptFunctionResolver([this](std::string_view name) { return vm_.GetFunction(name); });
@@ -94,6 +95,7 @@ protected:
 
     Engine::LogCapture log_;
     Engine::TypeRegistry registry_;
+    Engine::AssetLoaderRegistry loaders_;
     Engine::Script::LuaVM vm_;
 };
 

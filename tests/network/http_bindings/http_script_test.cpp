@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include "engine/async/main_thread_executor.h"
+#include "engine/content/asset_loader.h"
+#include "engine/log/log_capture.h"
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
 #include "engine/types/type_registry.h"
-#include "kestrune/network/http_bindings/http_bindings.h"
+#include "kestrune/integration/registration/application_types.h"
 #include "tests/support/http_server/http_test_server.h"
 
 namespace Kestrune::Network::Http {
@@ -22,8 +24,7 @@ class HttpScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = Engine::SetMainThreadExecutor(&executor);
-        RegisterHttpScriptBindings(types);
-        RegisterHttpScriptBindings(types);
+        RegisterApplicationTypes(types, loaders);
         vm.RegisterTypes(types);
         server.SetBody("/t", "body");
         vm.SetGlobal("URL", server.Url("/t"));
@@ -51,6 +52,7 @@ protected:
     Engine::MainThreadExecutor executor;
     Engine::MainThreadExecutor* previous = nullptr;
     Engine::TypeRegistry types;
+    Engine::AssetLoaderRegistry loaders;
     Engine::Script::LuaVM vm;
     Tests::HttpTestServer server;
     std::filesystem::path folder;
@@ -84,6 +86,22 @@ TEST_F(HttpScriptTest, GetsSavesAndReportsFailures) {
         {"local H = Kestrune.Network.Http.KesHttp H.DefaultSaveTimeout = 9 return H.DefaultSaveTimeout", "9"},
     };
     for (const auto& c : cases) EXPECT_EQ(Run(c.code), c.expected) << c.code;
+}
+
+TEST_F(HttpScriptTest, ACallbackErrorIsLoggedWithItsTracebackAndTheOthersStillRun) {
+    Engine::LogCapture log;
+    Run(R"(
+        local H = Kestrune.Network.Http.KesHttp
+        local function fails() error("callback broke") end
+        H.Get(URL, function() fails() end)
+        H.Get(URL, function() after = true end)
+        return true
+    )");
+    EXPECT_EQ(DrainUntil("after == true"), "true");
+    EXPECT_TRUE(log.Contains(Engine::LogType::Exception, "callback broke"));
+    EXPECT_TRUE(log.Contains(Engine::LogType::Exception, "stack traceback:"));
+    EXPECT_TRUE(log.Contains(Engine::LogType::Exception, "in upvalue 'fails'") ||
+                log.Contains(Engine::LogType::Exception, "in function 'fails'"));
 }
 
 TEST_F(HttpScriptTest, BadArgumentsAreScriptErrors) {

@@ -3,10 +3,9 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/script/bind.h"
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
-#include "kestrune/resources/bindings/resource_bindings.h"
+#include "tests/integration/support/application_registration.h"
 #include "tests/resources/support/catalog_fixture.h"
 
 namespace Kestrune::Resource {
@@ -17,12 +16,8 @@ class ResourceScriptTest : public KesResourceTest::CatalogFixture {
 protected:
     void SetUp() override {
         CatalogFixture::SetUp();
-        auto& types = Engine::TypeRegistry::Instance();
-        RegisterResourcesScriptBindings(types);
-        RegisterResourcesScriptBindings(types);
-        if (types.Get<Engine::GameObject>().script.holding == Engine::ScriptHolding::None)
-            Engine::Script::Bind<Engine::GameObject>(types).Property("name", [](Engine::GameObject& g) { return g.name(); });
-        vm.RegisterTypes(types);
+        Testing::RegisterApplicationOnce();
+        vm.RegisterTypes(Engine::TypeRegistry::Instance());
         Run("R = Kestrune.Resource.KesResource P = Kestrune.Resource.Pool.KesPool got = {} return 0");
     }
     void TearDown() override {
@@ -62,6 +57,57 @@ TEST_F(ResourceScriptTest, LoadsPoolsAndAddresses) {
     for (const char* code : {"R.Load('hello', nil, function() end)", "R.Load('hello', 'me', 5)",
                              "P.Return('Box', {})", "P.Request('Box', function() end, 'slow')"})
         EXPECT_THROW(vm.DoString(code), Engine::Script::ScriptError) << code;
+}
+
+TEST_F(ResourceScriptTest, ResourceRecordsLoaderAndTemplatesAsScriptsSeeThem) {
+    Run("R.Load('Box', 'me', function(info) got.box = info end) return 0");
+    ASSERT_TRUE(Until("got.box ~= nil"));
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        // A loaded template reaches scripts as a template, and Instantiate copies its root.
+        {"return tostring(got.box.Resource) ~= nil and got.box.Resource.root.name", "Box"},
+        {"local copy = Engine.Object.Instantiate(got.box.Resource) return copy.name .. tostring(copy.activeSelf)",
+         "Box(Clone)true"},
+        // A record made by a script: its state, resource and users.
+        {R"(local S = Kestrune.Resource.ResourceState
+            local info = Kestrune.Resource.ResourceInfo.New('mine')
+            local parts = { info.Name, info.State, info.Progress }
+            local seen = 0
+            info:AddUser('u', Kestrune.Resource.ResourceHandleInfo.New(function(r) seen = seen + 1 end))
+            parts[#parts + 1] = seen
+            info.Resource = got.box.Resource
+            info.State = S.Loaded
+            info:AddUser('v', Kestrune.Resource.ResourceHandleInfo.New(function(r, args) seen = seen + 10 end))
+            local users = 0 for k, h in pairs(info.Users) do users = users + 1 end
+            parts[#parts + 1] = seen .. ":" .. users .. ":" .. tostring(info.Users.u ~= nil) .. ":" .. info.Progress
+            info:RemoveUser('u')
+            parts[#parts + 1] = tostring(info.Users.u)
+            info.Resource = nil
+            parts[#parts + 1] = tostring(info.Resource)
+            return table.concat(parts, ","))",
+         "mine,0,0,0,10:2:true:1,nil,nil"},
+        // The configured loader: its names, loads and unloads.
+        {R"(local l = R.Instance.Loader
+            local names = {} for _, n in ipairs(l:GetAssetKeyEnumerator()) do names[n] = true end
+            local again
+            local info = l:Load('Box', 'loader user', function(i) again = i end)
+            l:Unload('Box', 'loader user')
+            return tostring(names.Box) .. tostring(names.hello) .. tostring(again == got.box) .. tostring(info == got.box))",
+         "truetruetruetrue"},
+        // Pools made by scripts, from a name or from a loaded template.
+        {R"(local pool = P.CreatePool('Ball', nil, 0)
+            local same = P.CreatePool('Ball', nil, 5)
+            local fromTemplate = P.CreatePool('BoxCopies', got.box.Resource, 0)
+            local copy
+            fromTemplate:Request(function(obj) copy = obj end)
+            return tostring(pool == same) .. tostring(P.IsPoolExist('BoxCopies')) .. copy.name .. tostring(copy.activeSelf))",
+         "truetrueBoxfalse"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Run(c.code), c.expected) << c.code;
+    EXPECT_THROW(vm.DoString("got.box:AddUser('x', nil)"), Engine::Script::ScriptError);
+    EXPECT_THROW(vm.DoString("got.box.State = 'Loaded'"), Engine::Script::ScriptError);
 }
 
 }  // namespace

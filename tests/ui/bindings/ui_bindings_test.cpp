@@ -1,5 +1,3 @@
-#include "kestrune/ui/bindings/ui_bindings.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/script/class_stack.h"
@@ -8,6 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "kestrune/ui/panels/ui_panel.h"
 #include "kestrune/ui/root/kes_ui.h"
+#include "tests/integration/support/application_registration.h"
 #include "tests/ui/support/ui_fixture.h"
 
 namespace Kestrune::UI::Tests {
@@ -18,7 +17,7 @@ using Engine::Rect;
 class UiBindingsTest : public UiFixture {
 protected:
     UiBindingsTest() {
-        RegisterUiScriptBindings(Engine::TypeRegistry::Instance());
+        Testing::RegisterApplicationOnce();
         vm.RegisterTypes(Engine::TypeRegistry::Instance());
         MakeScreen();
         Engine::GameObject* root = Box("UIPatch", nullptr, Rect(0, 0, 1280, 720));

@@ -9,8 +9,8 @@
 #include "engine/script/lua_vm.h"
 #include "engine/types/type_registry.h"
 #include "engine/ui/graphic.h"
-#include "kestrune/ui/bindings/ui_bindings.h"
 #include "kestrune/ui/events/ui_event.h"
+#include "tests/integration/support/application_registration.h"
 #include "tests/ui/support/ui_fixture.h"
 
 namespace Kestrune::UI::Tests {
@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(UILuaEventTest, SameScriptFunctionTwiceIsCalledOncePerClick) {
-    RegisterUiScriptBindings(Engine::TypeRegistry::Instance());
+    Testing::RegisterApplicationOnce();
     Engine::Script::LuaVM vm;
     vm.RegisterTypes(Engine::TypeRegistry::Instance());
     vm.DoString("calls = {} function onClick(e) calls[#calls + 1] = e end function other(e) calls[#calls + 1] = 0 end");
@@ -53,7 +53,7 @@ TEST_F(UILuaEventTest, SameScriptFunctionTwiceIsCalledOncePerClick) {
 }
 
 TEST_F(UILuaEventTest, AScriptErrorIsLoggedAndTheNextListenerRuns) {
-    RegisterUiScriptBindings(Engine::TypeRegistry::Instance());
+    Testing::RegisterApplicationOnce();
     Engine::Script::LuaVM vm;
     vm.RegisterTypes(Engine::TypeRegistry::Instance());
     vm.DoString("function bad(e) error('listener broke') end");
