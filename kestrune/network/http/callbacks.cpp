@@ -37,4 +37,8 @@ void InvokeProgress(const OnProgressDelegate& callback, std::int64_t fileSize, s
     if (callback) Guarded("progress", [&] { callback(fileSize, totalSize, arg); });
 }
 
+void InvokeChunk(const OnChunkDelegate& callback, std::int64_t offset, const char* data, std::size_t size) noexcept {
+    if (callback) Guarded("chunk", [&] { callback(offset, data, size); });
+}
+
 }  // namespace Kestrune::Network::Http

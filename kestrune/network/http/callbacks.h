@@ -13,6 +13,7 @@ void InvokeResponse(const OnResponseDelegate& callback, std::exception_ptr failu
 void InvokeDone(const OnDoneDelegate& callback, std::exception_ptr failure, const std::any& arg) noexcept;
 void InvokeProgress(const OnProgressDelegate& callback, std::int64_t fileSize, std::int64_t totalSize,
                     const std::any& arg) noexcept;
+void InvokeChunk(const OnChunkDelegate& callback, std::int64_t offset, const char* data, std::size_t size) noexcept;
 // The message of a failure ("" for none).
 std::string Describe(std::exception_ptr failure);
 

@@ -51,12 +51,13 @@ std::shared_ptr<GETRequestState> MakeGetState(const std::string& url, OnResponse
 
 SaveRequestState::SaveRequestState(std::string url, std::string savePath, OnDoneDelegate onDone,
                                    std::any onDoneArg, OnProgressDelegate onProgress, int timeoutMs,
-                                   int timeoutRetry)
+                                   int timeoutRetry, OnChunkDelegate onChunk)
     : url_(std::move(url)),
       savePath_(std::move(savePath)),
       onDone_(std::move(onDone)),
       onDoneArg_(std::move(onDoneArg)),
       onProgress_(std::move(onProgress)),
+      onChunk_(std::move(onChunk)),
       timeoutMs_(timeoutMs),
       timeoutRetry_(std::max(0, timeoutRetry)) {}
 
@@ -138,13 +139,14 @@ void KesHttp::SyncGet(const std::string& url, OnResponseDelegate callback, std::
 
 std::shared_ptr<SaveRequestState> KesHttp::Save(const std::string& url, const std::string& savePath,
                                                 OnDoneDelegate callback, std::any callbackArg,
-                                                OnProgressDelegate onProgress, int timeout, int timeoutRetry) {
+                                                OnProgressDelegate onProgress, int timeout, int timeoutRetry,
+                                                OnChunkDelegate onChunk) {
     Engine::Debug::Log("下載 " + url + "\n寫入 " + savePath);
     std::shared_ptr<SaveRequestState> state;
     try {
         const int timeoutMs = ToMilliseconds(timeout < 0 ? DefaultSaveTimeout() : timeout);
         state = std::make_shared<SaveRequestState>(url, savePath, callback, callbackArg, std::move(onProgress),
-                                                   timeoutMs, timeoutRetry);
+                                                   timeoutMs, timeoutRetry, std::move(onChunk));
         SaveTransfer::Start(state, true, Client());
         return state;
     } catch (...) {

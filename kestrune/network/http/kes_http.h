@@ -1,8 +1,8 @@
 #pragma once
 // KesHttp: asynchronous and blocking text GETs and resumable file downloads over libcurl.
 //
-// Threads: Get and Save return at once. One client thread drives every transfer; progress
-// callbacks run on it, done and response callbacks run on the engine worker pool, one chain
+// Threads: Get and Save return at once. One client thread drives every transfer; progress and
+// chunk callbacks run on it, done and response callbacks run on the engine worker pool, one chain
 // per request (a callback of a request never runs concurrently with another of the same
 // request). SyncGet runs entirely on the caller's thread. Wrap callbacks with the helpers of
 // main_thread_callbacks.h to receive them on the main thread instead.
@@ -11,6 +11,7 @@
 // host name are verified against the system store or CertificateAuthorityFile().
 #include <any>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -27,6 +28,9 @@ using OnDoneDelegate = std::function<void(std::exception_ptr exception, const st
 // After every chunk written: bytes of the file so far and the expected total (-1 when unknown).
 using OnProgressDelegate =
     std::function<void(std::int64_t fileSize, std::int64_t totalSize, const std::any& arg)>;
+// After every chunk written, before its progress: the chunk and the file offset it was written at
+// (0 again when an attempt starts the file over).
+using OnChunkDelegate = std::function<void(std::int64_t offset, const char* data, std::size_t size)>;
 
 class SaveTransfer;
 
@@ -34,7 +38,7 @@ class SaveTransfer;
 class SaveRequestState {
 public:
     SaveRequestState(std::string url, std::string savePath, OnDoneDelegate onDone, std::any onDoneArg,
-                     OnProgressDelegate onProgress, int timeoutMs, int timeoutRetry);
+                     OnProgressDelegate onProgress, int timeoutMs, int timeoutRetry, OnChunkDelegate onChunk = {});
     ~SaveRequestState();
     SaveRequestState(const SaveRequestState&) = delete;
     SaveRequestState& operator=(const SaveRequestState&) = delete;
@@ -69,6 +73,7 @@ private:
     OnDoneDelegate onDone_;
     std::any onDoneArg_;
     OnProgressDelegate onProgress_;
+    OnChunkDelegate onChunk_;
     int timeoutMs_;
     std::atomic<int> timeoutRetry_;
     std::atomic<bool> isClosed_{false};
@@ -112,7 +117,7 @@ public:
     static std::shared_ptr<SaveRequestState> Save(const std::string& url, const std::string& savePath,
                                                   OnDoneDelegate callback, std::any callbackArg = {},
                                                   OnProgressDelegate onProgress = {}, int timeout = -1,
-                                                  int timeoutRetry = 0);
+                                                  int timeoutRetry = 0, OnChunkDelegate onChunk = {});
 };
 
 }  // namespace Kestrune::Network::Http

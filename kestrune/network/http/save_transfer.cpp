@@ -128,6 +128,7 @@ bool SaveTransfer::WriteChunk(const char* data, std::size_t n) {
         writeFailure_ = std::current_exception();
         return false;
     }
+    InvokeChunk(state_->onChunk_, state_->DownloadFileSize(), data, n);
     state_->downloadFileSize_ += static_cast<std::int64_t>(n);
     if (state_->IsClosed()) {
         Engine::Debug::Log("下載已中斷: " + Url());

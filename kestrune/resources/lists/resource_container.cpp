@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdio>
 
 #include "engine/log/debug.h"
@@ -64,10 +65,16 @@ BasicResourceContainer<Record> Parse(std::string_view text) {
 
 void Indent(std::string& out, int level) { out.append(static_cast<size_t>(level) * 2, ' '); }
 
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
 void WriteString(std::string& out, std::string_view s) {
     out += '"';
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
+    size_t run = 0;  // start of the characters copied as they are
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (!NeedsEscape(c)) continue;
+        out.append(s.data() + run, i - run);
+        run = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -76,17 +83,21 @@ void WriteString(std::string& out, std::string_view s) {
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += ch;
-                }
+            default: {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            }
         }
     }
+    out.append(s.data() + run, s.size() - run);
     out += '"';
+}
+
+void WriteInteger(std::string& out, int64_t value) {
+    char buf[24];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, result.ptr);
 }
 
 void WriteKey(std::string& out, int level, std::string_view key) {
@@ -114,7 +125,7 @@ void WriteFields(std::string& out, int level, const BundleInfo& r) {
     WriteKey(out, level, "Name"), WriteString(out, r.Name), out += ",\n";
     WriteKey(out, level, "Path"), WriteString(out, r.Path), out += ",\n";
     WriteKey(out, level, "Hash"), WriteString(out, r.Hash), out += ",\n";
-    WriteKey(out, level, "Size"), out += std::to_string(r.Size), out += ",\n";
+    WriteKey(out, level, "Size"), WriteInteger(out, r.Size), out += ",\n";
     WriteKey(out, level, "Assets"), WriteArray(out, level, r.Assets), out += ",\n";
     WriteKey(out, level, "Dependencies"), WriteArray(out, level, r.Dependencies);
 }

@@ -144,8 +144,13 @@ void ResourcePatcher::ScheduleBundles(PatchInfoPtr info, std::shared_ptr<LocalRe
         WindowStep step;
         for (;;) {
             {
-                std::lock_guard guard(patchCountLock_);
-                step = EvaluateWindow(maxQueuedHttpRequest_, needEnqueueHttpRequest_, patchedCount_ - baseline, end, total);
+                // Woken as units finish; the time-out bounds how late an abort is seen.
+                std::unique_lock guard(patchCountLock_);
+                unitFinished_.wait_for(guard, 10ms, [&] {
+                    step = EvaluateWindow(maxQueuedHttpRequest_, needEnqueueHttpRequest_, patchedCount_ - baseline,
+                                          end, total);
+                    return step.proceed || aborted_;
+                });
                 if (step.proceed) baseline = patchedCount_;
             }
             if (aborted_) {
@@ -153,7 +158,6 @@ void ResourcePatcher::ScheduleBundles(PatchInfoPtr info, std::shared_ptr<LocalRe
                 return;
             }
             if (step.proceed) break;
-            std::this_thread::sleep_for(10ms);
         }
         window = step.finished;
         next = end;

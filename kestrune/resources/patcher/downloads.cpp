@@ -38,7 +38,11 @@ std::shared_ptr<Network::Http::SaveRequestState> ResourcePatcher::StartDownload(
         [weak, info](int64_t fileSize, int64_t totalSize, const std::any&) {
             if (const auto self = weak.lock()) self->OnProgress(info, fileSize, totalSize);
         },
-        downloadTimeout_, downloadTimeoutRetry_);
+        downloadTimeout_, downloadTimeoutRetry_,
+        info->BundleInfo ? Network::Http::OnChunkDelegate([info](int64_t offset, const char* data, size_t size) {
+            info->Crc.Add(offset, reinterpret_cast<const uint8_t*>(data), size);
+        })
+                         : Network::Http::OnChunkDelegate());
 }
 
 void ResourcePatcher::OnProgress(const PatchInfoPtr& info, int64_t fileSize, int64_t totalSize) {
@@ -70,7 +74,7 @@ void ResourcePatcher::OnDownloaded(const PatchInfoPtr& info, std::exception_ptr 
             // The downloader makes no file for an empty body: an expected 0 bytes is an empty file.
             const int64_t expected = info->BundleInfo ? info->BundleInfo->Size : info->FullSize;
             if (expected == 0 && !FileLength(partial)) CreateEmptyFile(partial);
-            if (info->BundleInfo) VerifyBundleFile(partial, info->BundleInfo->Size, info->BundleInfo->Hash);
+            if (info->BundleInfo) VerifyBundleFile(partial, info->BundleInfo->Size, info->BundleInfo->Hash, &info->Crc);
             else VerifyBinaryFile(partial, info->FullSize > 0 ? info->FullSize : -1, info->MD5);
         } catch (...) {
             failure = std::current_exception();

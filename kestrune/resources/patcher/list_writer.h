@@ -1,10 +1,13 @@
 #pragma once
 // Writes a local resource list after changes, one writer at a time: a change made while another
 // thread writes is picked up by that writer's next round, so every change reaches the file and
-// the file always holds a consistent snapshot.
+// the file always holds a consistent snapshot. A writer waits until kInterval has passed since its
+// last write, so the changes of that time reach the file in one write.
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "kestrune/resources/lists/resource_container.h"
 
@@ -12,6 +15,8 @@ namespace Kestrune::Resource {
 
 class ListWriter {
 public:
+    static constexpr std::chrono::milliseconds kInterval{20};
+
     explicit ListWriter(std::recursive_mutex& containerLock) : lock_(containerLock) {}
 
     // With the container lock held: the list changed.
@@ -30,6 +35,9 @@ private:
     std::shared_ptr<LocalResourceContainer> list_;
     bool dirty_ = false;
     bool writing_ = false;
+    // The writer's buffer and the end of its last write (only the writer touches them).
+    std::string text_;
+    std::chrono::steady_clock::time_point lastWrite_{};
     std::atomic<bool> busy_{false};
 };
 

@@ -8,6 +8,7 @@
 
 #include "kestrune/resources/lists/bundle_info.h"
 #include "kestrune/resources/lists/resource_container.h"
+#include "kestrune/resources/patcher/file_check.h"
 
 namespace Kestrune::Network::Http {
 class SaveRequestState;
@@ -31,6 +32,7 @@ struct PatchInfo {
     std::shared_ptr<Network::Http::SaveRequestState> HttpState;  // released once the download reported
     bool Reported = false;  // under the lock that guards HttpState
     int64_t DownloadSize = 0;
+    StreamCrc Crc;  // of a bundle's download, fed on the client thread, read once it reported
     int64_t FullSize = 0;  // the size the list declares (0 for a binaries line whose size does not read)
 };
 

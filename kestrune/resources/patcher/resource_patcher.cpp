@@ -96,6 +96,7 @@ void ResourcePatcher::Finish(std::optional<std::pair<PatcherStatus, std::string>
         if (error) errors_.push_back(std::move(*error));
         ++patchedCount_;
     }
+    unitFinished_.notify_all();
     waiting_ = false;
 }
 

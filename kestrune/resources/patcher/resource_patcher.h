@@ -10,6 +10,7 @@
 // downloadingSizeSync_, localContainerLock_ (local lists and bundle downloads in flight; may take
 // patchCountLock_).
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -98,6 +99,7 @@ private:
     std::atomic<bool> isPatching_{false};
     std::vector<std::pair<PatcherStatus, std::string>> errors_;
     mutable std::mutex patchCountLock_;
+    std::condition_variable unitFinished_;  // with patchCountLock_: patchedCount_ grew
     mutable std::mutex downloadingSizeSync_;
     std::recursive_mutex localContainerLock_;  // a download failing as it starts reports at once
     std::map<std::string, PatchInfoPtr> downloadingInfos_;

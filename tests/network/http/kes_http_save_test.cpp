@@ -222,6 +222,37 @@ TEST_F(SaveTest, EveryChunkIsInTheFileWhenItsProgressIsReported) {
     for (const auto& [reported, inFile] : seen) EXPECT_EQ(inFile, reported);
 }
 
+// The chunk callback sees every byte written in file order, each at the offset it was written
+// at, and a resumed download starts at the partial file's length.
+TEST_F(SaveTest, ChunksArriveInFileOrderAtTheirOffsets) {
+    const std::string body = Pattern(60'000);
+    server_.SetBody("/f", body);
+    for (const std::size_t partial : {std::size_t(0), std::size_t(12'345)}) {
+        SCOPED_TRACE(partial);
+        fs::remove_all(Target().parent_path());
+        fs::create_directories(Target().parent_path());
+        if (partial > 0) WriteFile(Target(), body.substr(0, partial));
+        Waiter waiter;
+        std::mutex mutex;
+        std::vector<std::int64_t> offsets;
+        std::string seen;
+        auto state = KesHttp::Save(server_.Url("/f"), Target().string(), waiter.Done(), {}, {}, 5, 0,
+                                   [&](std::int64_t offset, const char* data, std::size_t size) {
+                                       std::lock_guard lock(mutex);
+                                       offsets.push_back(offset);
+                                       seen.append(data, size);
+                                   });
+        ASSERT_TRUE(waiter.Wait());
+        ASSERT_TRUE(WaitDone(state));
+        EXPECT_EQ(waiter.Error(), nullptr);
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(offsets.empty());
+        EXPECT_EQ(offsets.front(), static_cast<std::int64_t>(partial));
+        EXPECT_EQ(seen, body.substr(partial));
+        EXPECT_EQ(ReadFile(Target()), body);
+    }
+}
+
 TEST_F(SaveTest, CloseStateStopsWithoutDoneAndKeepsPartialFile) {
     server_.SetBody("/f", Pattern(50'000));
     server_.SetFault("/f", {HttpFault::SlowTrickle, -1, 30ms, 1000});

@@ -92,6 +92,50 @@ TEST_F(AddressableLoaderTest, HandlersMayUnloadOthersAndThrowWithoutStoppingTheN
     EXPECT_EQ(info->State, ResourceState::Disposed);
 }
 
+// However the last user goes, the record is released and a record keeping a user is not: by the
+// next Update when the user left through the loader or a handle the loader made (as pools drop
+// theirs), within the audit's rounds when it was a handle made elsewhere. Filler records are held
+// so that the audit alone does not reach the record in one Update.
+TEST_F(AddressableLoaderTest, ARecordIsReleasedAfterItsLastUserLeavesHoweverItLeaves) {
+    ResourcePaths::IsPlaying = false;  // held without a load, never released
+    for (int i = 0; i < 1000; ++i) loader->Load("filler" + std::to_string(i), "f", nullptr, nullptr, {});
+    ResourcePaths::IsPlaying = true;
+    const size_t fillers = loader->HeldCount();
+    using Leave = std::function<void(ResourceInfo&)>;
+    const struct {
+        const char* what;
+        Leave leave;
+        bool nextUpdate;
+    } cases[] = {
+        {"Unload", [](ResourceInfo&) { KesResource::Unload("Box", "a"); }, true},
+        {"RemoveUser", [](ResourceInfo& info) { info.RemoveUser("a"); }, true},
+        {"handle made elsewhere", [this](ResourceInfo& info) {
+             info.AddUser("x", std::make_shared<ResourceHandleInfo>());
+             info.RemoveUser("a");
+             for (int i = 0; i < 10; ++i) runtime.Step();
+             EXPECT_EQ(info.State, ResourceState::Loaded);  // "x" still uses it
+             info.RemoveUser("x");
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int n = 0;
+        auto info = KesResource::Load("Box", "a", Count(n));
+        auto kept = KesResource::Load("abc123", "k", Count(n));
+        ASSERT_TRUE(StepUntil([&] { return info->State == ResourceState::Loaded && kept->State == ResourceState::Loaded; }));
+        c.leave(*info);
+        runtime.Step();
+        if (!c.nextUpdate) ASSERT_TRUE(StepUntil([&] { return info->State == ResourceState::Disposed; }));
+        EXPECT_EQ(info->State, ResourceState::Disposed);
+        EXPECT_EQ(loader->Find("Box"), nullptr);
+        EXPECT_EQ(kept->State, ResourceState::Loaded);
+        KesResource::Unload("abc123", "k");
+        runtime.Step();
+        EXPECT_EQ(kept->State, ResourceState::Disposed);
+        EXPECT_EQ(loader->HeldCount(), fillers);
+    }
+}
+
 TEST_F(AddressableLoaderTest, UnreadableDownloadedCatalogIsReportedAsAnInitialisationError) {
     // The downloaded catalog lives below the local load folder; with none configured, the root.
     ResourcePaths::LocalURL = folder.string();

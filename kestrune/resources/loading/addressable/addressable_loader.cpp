@@ -1,5 +1,6 @@
 #include "kestrune/resources/loading/addressable/addressable_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/content/asset_catalog.h"
@@ -14,6 +15,19 @@
 
 namespace Kestrune::Resource {
 namespace fs = std::filesystem;
+namespace {
+
+// Held records the audit looks at per Update.
+constexpr size_t kAuditPerUpdate = 16;
+
+// Frees a user's handle; a handle leaves a record's users when its last copy goes, so the record
+// is looked at by the next Update.
+struct QueueOnRelease {
+    std::weak_ptr<AddressableAssetInfo> record;
+    void operator()(ResourceHandleInfo* handle) const noexcept;
+};
+
+}  // namespace
 
 AddressableAssetInfo::AddressableAssetInfo(std::string name, std::string key)
     : ResourceInfo(std::move(name)), _addressableKey(std::move(key)) {
@@ -28,6 +42,24 @@ float AddressableAssetInfo::GetLoadingProgress() const {
     }
     return 0.0f;
 }
+
+void AddressableAssetInfo::QueueCheck() {
+    if (_queued) return;
+    if (const auto queue = _queue.lock()) {
+        queue->records.push_back(std::static_pointer_cast<AddressableAssetInfo>(shared_from_this()));
+        _queued = true;
+    }
+}
+
+namespace {
+
+void QueueOnRelease::operator()(ResourceHandleInfo* handle) const noexcept {
+    delete handle;
+    // Not while the record itself goes: its users are freed by its destructor.
+    if (const auto info = record.lock()) info->QueueCheck();
+}
+
+}  // namespace
 
 void AddressableAssetInfo::NotifyLoaded() {
     const ResourceRef self{shared_from_this(), nullptr};
@@ -108,7 +140,6 @@ std::shared_ptr<AddressableAssetInfo> AddressableLoader::Find(const std::string&
 std::shared_ptr<ResourceInfo> AddressableLoader::Load(const std::string& name, const ResourceUser& user,
                                                       ResourceHandler loadHandler, ResourceHandler unloadHandler,
                                                       ResourceArgs args) {
-    auto handle = std::make_shared<ResourceHandleInfo>(std::move(loadHandler), std::move(unloadHandler), std::move(args));
     std::shared_ptr<AddressableAssetInfo> info = Find(name);
     if (!info) {
         std::string key;
@@ -116,18 +147,23 @@ std::shared_ptr<ResourceInfo> AddressableLoader::Load(const std::string& name, c
         if (playing) {
             auto it = _assetKeys.find(name);
             if (it == _assetKeys.end()) {
+                ResourceHandleInfo handle(std::move(loadHandler), std::move(unloadHandler), std::move(args));
                 std::string message = "載入失敗 !! 找不到資源 \"" + name + "\"";
                 const std::string trace = KesErrorHandler::GetScriptTraceback();
                 if (!trace.empty()) message += "\nScript trace: " + trace + "\n";
                 Engine::Debug::LogError(message);
-                handle->OnLoaded(name, ResourceRef{});
+                handle.OnLoaded(name, ResourceRef{});
                 return nullptr;
             }
             key = it->second;
         }
         info = std::make_shared<AddressableAssetInfo>(name, key);
+        info->_queue = _queue;
         Engine::AssetCatalog* catalog = playing ? AddressableCatalog::Get() : nullptr;
+        if (_held.size() == _held.capacity()) _held.reserve(_held.size() * 2 + 16);  // no throw after the emplace
         _loadAssets.emplace(name, info);
+        info->_heldIndex = _held.size();
+        _held.push_back(info.get());
         if (catalog) {
             info->State = ResourceState::Loading;
             std::weak_ptr<AddressableAssetInfo> weak = info;
@@ -145,6 +181,9 @@ std::shared_ptr<ResourceInfo> AddressableLoader::Load(const std::string& name, c
             }
         }
     }
+    std::shared_ptr<ResourceHandleInfo> handle(
+        new ResourceHandleInfo(std::move(loadHandler), std::move(unloadHandler), std::move(args)),
+        QueueOnRelease{info});
     info->AddUser(user, std::move(handle));
     return info;
 }
@@ -153,22 +192,57 @@ void AddressableLoader::OnLoadCompleted(const std::shared_ptr<AddressableAssetIn
     info->Resource = result;
     info->NotifyLoaded();
     info->State = ResourceState::Loaded;
+    if (info->Users.empty()) info->QueueCheck();
 }
 
 void AddressableLoader::Unload(const std::string& name, const ResourceUser& user) {
-    if (auto it = _loadAssets.find(name); it != _loadAssets.end()) it->second->RemoveUser(user);
+    if (auto it = _loadAssets.find(name); it != _loadAssets.end()) {
+        it->second->RemoveUser(user);
+        if (it->second->Users.empty()) it->second->QueueCheck();
+    }
+}
+
+bool AddressableLoader::Releasable(const AddressableAssetInfo& info) {
+    return info.State == ResourceState::Loaded && info.Users.empty() && !info._releasing;
+}
+
+void AddressableLoader::Choose(std::shared_ptr<AddressableAssetInfo> info) {
+    info->_releasing = true;
+    _removeAssets.push_back(std::move(info));
 }
 
 void AddressableLoader::Update() {
-    _removeAssets.clear();
-    for (const auto& [name, info] : _loadAssets)
-        if (info->State == ResourceState::Loaded && info->Users.empty()) _removeAssets.push_back(name);
-    for (const std::string& name : _removeAssets) {
-        auto it = _loadAssets.find(name);
-        std::shared_ptr<AddressableAssetInfo> info = std::move(it->second);
-        _loadAssets.erase(it);
-        UnloadRecord(info);
+    // The records are chosen first, then released: a record that loses its users during the
+    // release notices waits for the next Update.
+    _checking.swap(_queue->records);
+    for (const auto& weak : _checking) {
+        std::shared_ptr<AddressableAssetInfo> info = weak.lock();
+        if (!info) continue;
+        info->_queued = false;
+        const auto it = _loadAssets.find(info->Name);
+        if (it != _loadAssets.end() && it->second == info && Releasable(*info)) Choose(std::move(info));
     }
+    _checking.clear();
+    for (size_t n = std::min(kAuditPerUpdate, _held.size()); n > 0; --n) {
+        if (_auditCursor >= _held.size()) _auditCursor = 0;
+        AddressableAssetInfo* info = _held[_auditCursor++];
+        if (Releasable(*info)) Choose(std::static_pointer_cast<AddressableAssetInfo>(info->shared_from_this()));
+    }
+    for (size_t i = 0; i < _removeAssets.size(); ++i) Release(_removeAssets[i]);
+    _removeAssets.clear();
+}
+
+void AddressableLoader::Release(const std::shared_ptr<AddressableAssetInfo>& info) {
+    const auto it = _loadAssets.find(info->Name);
+    if (it != _loadAssets.end() && it->second == info) {
+        AddressableAssetInfo* last = _held.back();
+        _held[info->_heldIndex] = last;
+        last->_heldIndex = info->_heldIndex;
+        _held.pop_back();
+        _loadAssets.erase(it);
+    }
+    info->_releasing = false;
+    UnloadRecord(info);
 }
 
 void AddressableLoader::UnloadRecord(const std::shared_ptr<AddressableAssetInfo>& info) {

@@ -45,7 +45,9 @@ void ResourceInfo::AddUser(const ResourceUser& user, std::shared_ptr<ResourceHan
 
 void ResourceInfo::RemoveUser(const ResourceUser& user) {
     auto it = std::find_if(Users.begin(), Users.end(), [&](const auto& e) { return e.first == user; });
-    if (it != Users.end()) Users.erase(it);
+    if (it == Users.end()) return;
+    Users.erase(it);
+    if (Users.empty()) OnLastUserRemoved();
 }
 
 bool ResourceInfo::HasUser(const ResourceUser& user) const {

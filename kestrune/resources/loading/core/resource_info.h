@@ -87,6 +87,10 @@ public:
     std::string Name;
     Engine::Ref<Engine::Object> Resource;
     UserList Users;
+
+protected:
+    // After RemoveUser took the last user away.
+    virtual void OnLastUserRemoved() {}
 };
 
 }  // namespace Kestrune::Resource
