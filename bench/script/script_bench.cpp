@@ -58,6 +58,25 @@ void BM_CallRawPcallWithHandler(benchmark::State& state) {
 }
 BENCHMARK(BM_CallRawPcallWithHandler);
 
+// The handler kept on the stack for every call: what is left is lua_pcall with an error function.
+void BM_CallRawPcallResidentHandler(benchmark::State& state) {
+    LuaVM vm;
+    vm.DoString("n = 0 function Update() n = n + 1 end");
+    lua_State* L = vm.State();
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    lua_remove(L, -2);
+    const int handler = lua_gettop(L);
+    lua_getglobal(L, "Update");
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        if (lua_pcall(L, 0, 0, handler) != 0) lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+BENCHMARK(BM_CallRawPcallResidentHandler);
+
 // Lua -> C++ method call: 1000 calls of a:Add(1) per iteration.
 constexpr const char* kLoop = "return function(a) for i = 1, 1000 do a:Add(1) end end";
 

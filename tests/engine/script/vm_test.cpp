@@ -168,6 +168,32 @@ TEST(LuaRefTest, ErrorsCrossNestedCppFrames) {
     }
 }
 
+TEST(LuaRefTest, NestedCallTracebackShowsTheCallersFrames) {
+    // A reference called from a C++ callback runs where its caller runs: the inner error's
+    // traceback names the outer script function, whichever way the outer call entered Lua.
+    LuaVM vm;
+    vm.DoString("function inner() error('deep') end", "=game");
+    vm.DoString("function outer() bridge() return 'after' end", "=caller");
+    LuaFunction inner = vm.GetFunction("inner");
+    std::string traceback;
+    vm.SetGlobal("bridge", std::function<void()>([&] {
+                     try {
+                         inner.Call();
+                     } catch (const ScriptError& e) {
+                         traceback = e.Traceback();
+                     }
+                 }));
+    for (int entry = 0; entry < 2; ++entry) {
+        traceback.clear();
+        std::string result = entry == 0 ? vm.GetFunction("outer").Invoke<std::string>()
+                                        : vm.DoString("return outer()").at(0).ToString();
+        EXPECT_EQ(result, "after") << entry;
+        EXPECT_NE(traceback.find("game:1"), std::string::npos) << entry << traceback;
+        EXPECT_NE(traceback.find("caller:1"), std::string::npos) << entry << traceback;
+        EXPECT_EQ(lua_gettop(vm.State()), 0);
+    }
+}
+
 TEST(LuaRefTest, BadCallbackArgumentsAreScriptErrors) {
     LuaVM vm;
     vm.SetGlobal("needsNumber", std::function<int(int)>([](int x) { return x; }));
