@@ -345,7 +345,9 @@ void KesConnect::OnConnectFailed() {
 
 std::string KesConnect::Traceback() const {
     try {
-        auto results = tracback_.CallResults();
+        // After Dispose the script's own traceback function is looked up again (main thread).
+        auto results = tracback_.Valid() ? tracback_.CallResults()
+                                         : ResolveScriptFunction("debug.traceback").CallResults();
         return results.empty() ? std::string() : results.front().ToString();
     } catch (const std::exception& e) {
         return e.what();

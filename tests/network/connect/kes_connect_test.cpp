@@ -57,8 +57,9 @@ TEST_F(KesConnectTest, SendRefusalsAreLoggedWithTheScriptStack) {
     EXPECT_TRUE(log_.Contains("sendNow"));
     Connect(server);
     WaitEvents("connect");
-    Run("conn:Dispose() conn:Send('x')");
-    EXPECT_TRUE(log_.Contains(Engine::LogType::Exception, "Connection is disposed\n"));
+    Run("function sendLate() conn:Send('x') end conn:Dispose() sendLate()");
+    EXPECT_TRUE(log_.Contains(Engine::LogType::Exception, "Connection is disposed\nstack traceback"));
+    EXPECT_TRUE(log_.Contains("sendLate"));
     EXPECT_FALSE(Eval<bool>("conn.IsConnected"));
     PumpFor(100ms);
     EXPECT_EQ(server.MessageCount(), 0u);
