@@ -87,6 +87,10 @@ bool PoolObject::IsIdle(const Engine::Object* instance) const {
 }
 
 void PoolObject::Return(Engine::Object* instance) {
+    if (!instance) {  // nothing to keep: a null would stand in the idle list
+        Engine::Debug::LogWarning("PoolObject.Return: no object to return");
+        return;
+    }
     if (IsIdle(instance)) {
         Engine::Debug::LogWarning("歸還物件名稱：" + instance->name() + "\n物件已在此物件池 !! ");
         std::string second = "正常情況不應該發生 !! 請洽相關人員處理";

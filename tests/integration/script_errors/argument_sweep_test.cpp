@@ -48,9 +48,6 @@ const std::set<std::string> kSkipped = {
     "Kestrune.Resource.KesResource.ResourcePatch",          // network, files
     "Kestrune.Resource.KesResource.VersionCheck",           // network
     "Kestrune.Resource.KesResource.VersionCheckNoDoPatch",  // network
-    // A known fault outside the binding layer, left out until it is mended: Return(nil) keeps a
-    // null entry that the next Return(nil) dereferences (PoolObject::Return).
-    "Kestrune.Resource.Pool.PoolObject.Return",
 };
 
 // Instances of classes without a default constructor, made as scripts make them.

@@ -98,6 +98,19 @@ TEST_F(KesPoolTest, DestroyedIdleCopyNoLongerCountsAndPoolThatAgesBeforeArrivalL
     EXPECT_TRUE(StepUntil([&] { return loader->HeldCount() == 0; }));
 }
 
+TEST_F(KesPoolTest, ReturningNothingIsRefusedAndKeepsTheIdleCount) {
+    Engine::GameObject* a = RequestNow("Box", 5);
+    KesPool::Return("Box", a);
+    PoolObject* pool = KesPool::Find("Box");
+    ASSERT_NE(pool, nullptr);
+    const size_t idle = pool->IdleCount();
+    Engine::LogCapture log;
+    pool->Return(nullptr);
+    pool->Return(nullptr);  // a stored null would be read here
+    EXPECT_EQ(pool->IdleCount(), idle);
+    EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "no object to return"));
+}
+
 TEST_F(KesPoolTest, HandleDisposedBeforeDeliveryReturnsTheInstanceAndDisposeRunsOnce) {
     auto late = std::make_shared<TestHandle>(1, "Box");
     late->Load(0);
