@@ -3,7 +3,7 @@
 // iteration is the round-trip latency; items per second the message rate. The KesConnect side
 // polls its main-thread executor as the frame loop does, and never blocks on it. allocs/msg counts
 // the heap allocations of the main and network threads per warm round trip (the server's are
-// left out).
+// left out), main/msg and net/msg each thread's.
 #include <benchmark/benchmark.h>
 
 #include <asio/co_spawn.hpp>
@@ -14,6 +14,7 @@
 #include <asio/read.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/write.hpp>
+#include <atomic>
 #include <functional>
 #include <future>
 
@@ -24,6 +25,7 @@
 #include "kestrune/network/connect/script_functions.h"
 #include "bench/network/alloc_counter.h"
 #include "bench/support/bare_echo_client.h"
+#include "bench/support/handoff_echo_client.h"
 #include "tests/support/hub_server/hub_server.h"
 
 namespace {
@@ -61,18 +63,27 @@ void BM_EchoKesConnect(benchmark::State& state) {
         while (received < expected) main.poll();  // the main thread polls, as a frame drains
     };
     for (int i = 0; i < 100; ++i) echo();  // warms the pools and caches
-    std::promise<void> counting;
-    asio::post(pool, [&] {
-        t_countAllocations = true;
-        counting.set_value();
-    });
-    counting.get_future().wait();
-    t_countAllocations = true;
-    const long before = g_threadAllocations.load();
+    std::atomic<long> mainAllocations{0};
+    std::atomic<long> networkAllocations{0};
+    auto count = [&](std::atomic<long>* counter) {
+        std::promise<void> counting;
+        asio::post(pool, [&] {
+            t_allocationCounter = counter;
+            counting.set_value();
+        });
+        counting.get_future().wait();
+    };
+    count(&networkAllocations);
+    t_allocationCounter = &mainAllocations;
     for (auto _ : state) echo();
-    const long allocations = g_threadAllocations.load() - before;
-    t_countAllocations = false;
-    state.counters["allocs/msg"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    t_allocationCounter = nullptr;
+    count(nullptr);
+    const auto perMessage = [&](const std::atomic<long>& n) {
+        return static_cast<double>(n.load()) / static_cast<double>(state.iterations());
+    };
+    state.counters["allocs/msg"] = perMessage(mainAllocations) + perMessage(networkAllocations);
+    state.counters["main/msg"] = perMessage(mainAllocations);
+    state.counters["net/msg"] = perMessage(networkAllocations);
     state.SetItemsProcessed(state.iterations());
     bool closed = false;
     asio::co_spawn(main, connect->DisconnectAsync(), [&](std::exception_ptr) { closed = true; });
@@ -87,8 +98,14 @@ void BM_EchoKesConnect(benchmark::State& state) {
 
 void BM_EchoBareAsio(benchmark::State& state) { KesBench::RunBareAsioEcho(state); }
 
+// The hand-off alone, with this benchmark's threads: one network thread, a polling main thread.
+void BM_EchoAsioHandOff(benchmark::State& state) {
+    KesBench::RunHandOffEcho(state, 1, [](asio::io_context& main) { main.poll(); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_EchoBareAsio)->Arg(32)->Arg(1024)->UseRealTime();
+BENCHMARK(BM_EchoAsioHandOff)->Arg(32)->Arg(1024)->UseRealTime();
 BENCHMARK(BM_EchoKesConnect)->Arg(32)->Arg(1024)->UseRealTime();
 BENCHMARK_MAIN();

@@ -11,6 +11,14 @@ namespace Kestrune::Network::Async {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
+// Copies `from` to `to` in pieces of 2 KiB: above that size the C library's memcpy turns to
+// `rep movsb`, which some processors run ten times slower when the destination lies a few bytes
+// past the source modulo the page; in pieces every offset copies fast.
+inline void CopyBytes(ByteSpan from, std::uint8_t* to) {
+    constexpr std::size_t Piece = 2048;
+    for (std::size_t at = 0; at < from.size(); at += Piece) std::copy_n(from.data() + at, std::min(Piece, from.size() - at), to + at);
+}
+
 class ByteSequence {
 public:
     ByteSequence() = default;
@@ -81,7 +89,7 @@ public:
         std::size_t copied = 0;
         ForEachSegment([&](ByteSpan span) {
             std::size_t n = std::min(span.size(), destination.size() - copied);
-            std::copy_n(span.data(), n, destination.data() + copied);
+            CopyBytes(span.first(n), destination.data() + copied);
             copied += n;
         });
         return copied;

@@ -2,7 +2,8 @@
 // A type-erased one-shot completion handler. Invoking it posts the stored handler to the
 // handler's associated executor, so a waiting coroutine always resumes on its own executor,
 // never inline on the thread that completes it. A handler that fits (a coroutine's, with its
-// executor's work) is kept inline, so a wait allocates nothing of its own.
+// executor's work) is kept inline, so a wait allocates nothing of its own; given a
+// HandlerMemory, the post takes its operation from there too.
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -17,6 +18,8 @@
 #include <asio/post.hpp>
 #include <asio/prefer.hpp>
 
+#include "kestrune/network/async/handler_memory.h"
+
 namespace Kestrune::Network::Async {
 
 template <class... Args>
@@ -24,8 +27,9 @@ class Completion {
 public:
     Completion() = default;
 
+    // With `memory`, the post's operation is taken from it (it must outlive the post).
     template <class Handler>
-    explicit Completion(Handler&& handler) {
+    explicit Completion(Handler&& handler, HandlerMemory* memory = nullptr) {
         using Stored = Impl<std::decay_t<Handler>>;
         if constexpr (FitsInline<Stored>) {
             impl_ = ::new (static_cast<void*>(&storage_)) Stored(std::forward<Handler>(handler));
@@ -33,6 +37,7 @@ public:
         } else {
             impl_ = new Stored(std::forward<Handler>(handler));
         }
+        impl_->memory = memory;
     }
 
     Completion(Completion&& other) noexcept { TakeFrom(other); }
@@ -67,6 +72,7 @@ private:
         // only, which move without throwing.
         virtual Base* MoveTo(void* to) noexcept = 0;
         bool isInline = false;
+        HandlerMemory* memory = nullptr;
     };
 
     // Keeps the handler's executor busy until the handler is posted: the executor preferred with
@@ -95,7 +101,8 @@ private:
                 std::apply(std::move(h), std::move(tuple));
             };
             if constexpr (asio::execution::is_executor<Executor>::value) {
-                asio::post(*work, std::move(run));
+                if (this->memory) PostInMemory(*work, *this->memory, std::move(run));
+                else asio::post(*work, std::move(run));
             } else {
                 asio::post(work->get_executor(), std::move(run));
             }
@@ -105,6 +112,7 @@ private:
         Base* MoveTo(void* to) noexcept override {
             auto* moved = ::new (to) Impl(std::move(*this));
             moved->isInline = true;
+            moved->memory = this->memory;
             return moved;
         }
 

@@ -1,6 +1,7 @@
 #include "kestrune/network/async/pipe.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include <asio/async_result.hpp>
@@ -12,7 +13,7 @@ namespace Kestrune::Network::Async {
 
 std::shared_ptr<Pipe> Pipe::Create(PipeOptions options) { return std::make_shared<Pipe>(options); }
 
-Pipe::Pipe(PipeOptions options) : options_(options) {}
+Pipe::Pipe(PipeOptions options) : options_(options) { spare_.reserve(MaximumSpareSegments); }
 
 std::span<std::uint8_t> Pipe::GetMemory(std::size_t sizeHint) {
     std::size_t need = std::max<std::size_t>(sizeHint, 1);
@@ -22,9 +23,19 @@ std::span<std::uint8_t> Pipe::GetMemory(std::size_t sizeHint) {
         if (tail.memory.size() - tail.end >= need) return tail.memory.span().subspan(tail.end);
     }
     Segment segment;
-    segment.memory = ByteArrayPool::Shared().Rent(std::max(options_.minimumSegmentSize, need));
+    if (!spare_.empty() && spare_.back().size() >= need) {
+        segment.memory = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        segment.memory = ByteArrayPool::Shared().Rent(std::max(options_.minimumSegmentSize, need));
+    }
     segments_.push_back(std::move(segment));
     return segments_.back().memory.span();
+}
+
+void Pipe::RecycleLocked(Segment segment) {
+    if (spare_.size() < MaximumSpareSegments && segment.memory.size() == std::bit_ceil(options_.minimumSegmentSize))
+        spare_.push_back(std::move(segment.memory));
 }
 
 void Pipe::Advance(std::size_t count) {
@@ -71,8 +82,8 @@ std::optional<FlushResult> Pipe::Publish() {
             offer = inlineReader_;
             inlineSpans_.clear();
             std::size_t left = readable_;
-            for (auto& segment : segments_) {
-                if (left == 0) break;
+            for (std::size_t i = 0; i < segments_.size() && left > 0; ++i) {
+                auto& segment = segments_[i];
                 std::size_t n = std::min(segment.end - segment.start, left);
                 inlineSpans_.emplace_back(segment.memory.data() + segment.start, n);
                 left -= n;
@@ -156,8 +167,8 @@ bool Pipe::TryReadLocked(ReadResult& result) {
     readCancel_ = false;
     spans_.clear();
     std::size_t left = readable_;
-    for (auto& segment : segments_) {
-        if (left == 0) break;
+    for (std::size_t i = 0; i < segments_.size() && left > 0; ++i) {
+        auto& segment = segments_[i];
         std::size_t n = std::min(segment.end - segment.start, left);
         spans_.emplace_back(segment.memory.data() + segment.start, n);
         left -= n;
@@ -193,7 +204,7 @@ asio::awaitable<ReadResult> Pipe::ReadAsync(CancellationToken token) {
         auto wake = co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(ReadWake)>(
             [this, sequence](auto handler) {
                 std::unique_lock lock(mutex_);
-                Completion<ReadWake> completion(std::move(handler));
+                Completion<ReadWake> completion(std::move(handler), &readWakeMemory_);
                 if (failedReadSequence_ == sequence) {
                     lock.unlock();
                     completion(ReadWake{std::make_exception_ptr(OperationCanceledError())});
@@ -235,7 +246,7 @@ void Pipe::ConsumeLocked(std::size_t consumed, std::size_t examined, std::vector
         front.start += n;
         left -= n;
         if (front.start == front.end && segments_.size() > 1) {
-            segments_.pop_front();
+            RecycleLocked(segments_.pop_front());
             continue;
         }
         break;

@@ -3,10 +3,11 @@
 // flushes them to the reader; a flush waits (back-pressure) while the reader has at least
 // `pauseWriterThreshold` unconsumed bytes, until fewer than `resumeWriterThreshold` remain.
 // The reader sees flushed bytes as a multi-segment sequence and reports how much it consumed and
-// examined; a read waits for bytes beyond what was examined.
+// examined; a read waits for bytes beyond what was examined. Consumed segments are kept for reuse
+// (a few) and the waiting read is woken through memory of the pipe's own, so a pipe in steady
+// use allocates nothing.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@
 #include "kestrune/network/async/byte_sequence.h"
 #include "kestrune/network/async/cancellation.h"
 #include "kestrune/network/async/completion.h"
+#include "kestrune/network/async/handler_memory.h"
+#include "kestrune/network/async/ring_queue.h"
 
 namespace Kestrune::Network::Async {
 
@@ -81,6 +84,8 @@ public:
 
     // Reader side. A read of a pipe whose writer completed with an error throws that error.
     // A token cancellation throws OperationCanceledError; CancelPendingRead yields IsCanceled.
+    // The reader keeps the pipe alive until its read has ended (the wake is posted in the pipe's
+    // memory).
     asio::awaitable<ReadResult> ReadAsync(CancellationToken token = {});
     bool TryRead(ReadResult& result);
     // Byte counts from the start of the last read's buffer.
@@ -112,10 +117,15 @@ private:
     std::optional<FlushResult> FlushResultLocked();
     // Keeps `completion` until the reader makes room; or returns the result at once.
     std::optional<FlushResult> ParkFlush(Completion<FlushResult>& completion);
+    // Drops a consumed segment, keeping its memory for reuse when there is room.
+    void RecycleLocked(Segment segment);
+
+    static constexpr std::size_t MaximumSpareSegments = 2;
 
     const PipeOptions options_;
     mutable std::mutex mutex_;
-    std::deque<Segment> segments_;
+    RingQueue<Segment> segments_;
+    std::vector<PooledArray> spare_;  // consumed segments of the minimum size
     std::vector<ByteSpan> spans_;  // the reader's view of the last read
     std::size_t readable_ = 0;     // flushed, not consumed
     std::size_t unflushed_ = 0;
@@ -129,6 +139,7 @@ private:
     std::uint64_t failedReadSequence_ = 0;
     std::uint64_t pendingReadSequence_ = 0;
     Completion<ReadWake> pendingRead_;
+    HandlerMemory readWakeMemory_;  // the waiting read's wake-up post
     std::vector<Completion<FlushResult>> pendingFlushes_;
     std::shared_ptr<const InlineReader> inlineReader_;
     std::vector<ByteSpan> inlineSpans_;  // the offer's view

@@ -18,6 +18,7 @@
 #include "engine/log/debug.h"
 #include "engine/script/class_stack.h"
 #include "engine/script/stack.h"
+#include "kestrune/network/async/byte_sequence.h"
 #include "kestrune/network/async/errors.h"
 #include "kestrune/network/connect/address_order.h"
 #include "kestrune/network/connect/endpoint_uri.h"
@@ -54,8 +55,6 @@ bool IsCanceled(const std::exception_ptr& error) {
     }
 }
 
-asio::awaitable<void> Completed() { co_return; }
-
 // The network thread: one thread for every connection's socket, timer and dispose work, so a
 // receive completion runs where the reactor waits; created on first use, joined at exit.
 Engine::WorkerPool& NetworkThread() {
@@ -66,6 +65,12 @@ Engine::WorkerPool& NetworkThread() {
 // Sends `bytes` as one MessageOne frame; the frame keeps them alive until the send ends.
 asio::awaitable<void> SendMessage(std::shared_ptr<TidewireConnection> connection, std::vector<std::uint8_t> bytes) {
     auto operation = connection->SendCoreAsync(TdwMessage(EFrameType::MessageOne, bytes));
+    co_await std::move(operation);
+}
+
+// The same over `length` bytes of pooled memory.
+asio::awaitable<void> SendPooledMessage(std::shared_ptr<TidewireConnection> connection, Async::PooledArray bytes, std::size_t length) {
+    auto operation = connection->SendCoreAsync(TdwMessage(EFrameType::MessageOne, bytes.span().first(length)));
     co_await std::move(operation);
 }
 
@@ -153,8 +158,18 @@ void KesConnect::Connect(const std::string& endpoint) {
         Engine::Debug::LogError("Connect to " + endpoint + " failed.");
         self->OnConnectFailed();
     };
-    auto operation = ConnectAsync(endpoint, cts->Token());
+    auto operation = Queue(ConnectAsync(endpoint, cts->Token()));
     asio::co_spawn(main_, std::move(operation), asio::bind_executor(main_, std::move(done)));
+}
+
+asio::awaitable<void> KesConnect::Queue(asio::awaitable<void> operation) {
+    ++queuedOperations_;
+    return Begin(std::move(operation));
+}
+
+asio::awaitable<void> KesConnect::Begin(asio::awaitable<void> operation) {
+    --queuedOperations_;
+    co_await std::move(operation);
 }
 
 asio::awaitable<void> KesConnect::ConnectAsync(std::string endpoint, CancellationToken token) {
@@ -236,11 +251,11 @@ void KesConnect::RegisterMethods(const std::shared_ptr<Link>& link) {
             auto self = weak.lock();
             auto live = connection.lock();
             if (self && live && !live->IsDisposed()) self->RecvAsync(length, payload);
-            return Completed();
+            return asio::awaitable<void>();  // done: nothing to await
         });
     link->connection->RegisterCommand([connection](const TdwCommand& command) -> asio::awaitable<void> {
         auto live = connection.lock();
-        if (!live || command.code != static_cast<std::uint8_t>(CommandCode::Ping)) return Completed();
+        if (!live || command.code != static_cast<std::uint8_t>(CommandCode::Ping)) return asio::awaitable<void>();
         return live->SendCommandAsync(CommandFactory::Get(CommandCode::Pong));
     });
     std::weak_ptr<Link> weakLink = link;
@@ -266,7 +281,7 @@ void KesConnect::RecvAsync(std::int32_t length, std::span<const std::uint8_t> pa
             throw InvalidDataError("The message length " + std::to_string(length) + " exceeds its payload of " +
                                    std::to_string(payload.size()) + " bytes.");
         byteBuffer_->set_length(length);
-        if (length > 0) std::copy_n(payload.data(), length, byteBuffer_->GetBuffer(length).data());
+        if (length > 0) Async::CopyBytes(payload.first(static_cast<std::size_t>(length)), byteBuffer_->GetBuffer(length).data());
         if (!CallOnReceive()) throw InvalidOperationError("The script function \"Network.OnReceive\" does not exist.");
     } catch (...) {
         Engine::Debug::LogException(std::current_exception());
@@ -309,7 +324,7 @@ void KesConnect::OnDisconnect() {
 
 void KesConnect::Disconnect() {
     CancelPendingConnect();
-    auto operation = DisconnectAsync();
+    auto operation = Queue(DisconnectAsync());
     asio::co_spawn(main_, std::move(operation), asio::bind_executor(main_, LogUnlessCanceled));
 }
 
@@ -361,16 +376,45 @@ void KesConnect::CheckCanSend() const {
     if (tdwConnection_->connection->IsDisposed()) throw InvalidOperationError("Connection is disposed\n" + Traceback());
 }
 
-void KesConnect::Send(std::vector<std::uint8_t> bytes) {
+void KesConnect::Send(std::span<const std::uint8_t> bytes) {
     try {
         CheckCanSend();
     } catch (...) {
         Engine::Debug::LogException(std::current_exception());
         return;
     }
-    auto operation = SendMessage(tdwConnection_->connection, std::move(bytes));
-    // Runs on the main thread: the frame is written under the connection lock, with no pool hop.
-    asio::co_spawn(main_, std::move(operation), asio::bind_executor(main_, LogUnlessCanceled));
+    const auto& connection = tdwConnection_->connection;
+    // At once, with no coroutine and no copy of the bytes, unless work queued before has yet to
+    // run: a connect or disconnect (which then goes first, as it was asked first), or a send
+    // that waits for the connection lock (which keeps the order of the frames).
+    if (queuedOperations_ == 0 && deferredSends_ == 0) {
+        try {
+            Async::PipeWriter output;
+            switch (connection->TrySendMessage(bytes, output)) {
+                case TidewireConnection::SendNow::Sent: return;
+                case TidewireConnection::SendNow::Full: WaitForRoom(std::move(output)); return;
+                case TidewireConnection::SendNow::Busy: break;
+            }
+        } catch (...) {
+            LogUnlessCanceled(std::current_exception());
+            return;
+        }
+    }
+    auto copy = Async::ByteArrayPool::Shared().Rent(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.data());
+    auto operation = SendPooledMessage(connection, std::move(copy), bytes.size());
+    ++deferredSends_;
+    std::weak_ptr<KesConnect> weak = weak_from_this();
+    auto done = [weak](std::exception_ptr error) {
+        if (auto self = weak.lock()) --self->deferredSends_;
+        LogUnlessCanceled(error);
+    };
+    asio::co_spawn(main_, std::move(operation), asio::bind_executor(main_, std::move(done)));
+}
+
+void KesConnect::WaitForRoom(Async::PipeWriter output) {
+    output.FlushWaitAsync(
+        asio::bind_executor(main_, [](Async::FlushResult result) { LogUnlessCanceled(TidewireConnection::SendFailure(result)); }));
 }
 
 asio::awaitable<void> KesConnect::SendAsync(std::vector<std::uint8_t> bytes) {

@@ -20,6 +20,7 @@
 
 #include "engine/script/lua_ref.h"
 #include "kestrune/network/async/cancellation.h"
+#include "kestrune/network/async/pipe.h"
 #include "kestrune/network/buffer/byte_buffer.h"
 #include "kestrune/network/tidewire/tidewire_connection.h"
 
@@ -46,7 +47,9 @@ public:
     void Connect(const std::string& endpoint);
     void Disconnect();
     // A refusal (not connected, disposed) is logged with the script traceback; nothing is sent.
-    void Send(std::vector<std::uint8_t> bytes);
+    // The frame is written at once (behind a connect or disconnect asked before, which runs
+    // first); a warm send allocates nothing.
+    void Send(std::span<const std::uint8_t> bytes);
     // Runs once; releases the script functions and starts the connection's dispose without
     // waiting.
     void Dispose();
@@ -91,6 +94,11 @@ private:
     void OnConnectFailed();
     // Throws InvalidOperationError with the script traceback when nothing can be sent.
     void CheckCanSend() const;
+    // Logs the failure of a send queued to a full output once it has room or the output ends.
+    void WaitForRoom(Async::PipeWriter output);
+    // Counts `operation` as queued until it begins, so that sends asked meanwhile go behind it.
+    asio::awaitable<void> Queue(asio::awaitable<void> operation);
+    asio::awaitable<void> Begin(asio::awaitable<void> operation);
     std::string Traceback() const;
     void CancelPendingConnect();
 
@@ -112,6 +120,8 @@ private:
     std::shared_ptr<Link> tdwConnection_;  // the current connection
     std::shared_ptr<Async::CancellationSource> connectCts_;  // of the connect in flight
     std::vector<std::weak_ptr<Tidewire::Client::TidewireConnection>> opened_;  // every connection created
+    int queuedOperations_ = 0;  // connects and disconnects spawned and not yet begun
+    int deferredSends_ = 0;     // sends that went through the connection lock's queue, not yet ended
     bool isDisposed_ = false;
     bool preferIPv6_ = false;
     double timeout_ = DefaultTimeout;

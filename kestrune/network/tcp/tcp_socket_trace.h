@@ -3,7 +3,9 @@
 // unexpected errors. TcpSocketTrace writes each event as one information line.
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "kestrune/network/tcp/guid.h"
 
@@ -28,9 +30,13 @@ using LogHandler = std::function<void(LogLevel level, const std::string& tag, co
 
 class TcpSocketTrace final : public ITcpSocketTrace {
 public:
-    explicit TcpSocketTrace(LogHandler handler) : handler_(std::move(handler)) {}
+    // Without `information`, event lines are neither formatted nor handed to `handler`.
+    explicit TcpSocketTrace(LogHandler handler, bool information = true)
+        : handler_(std::move(handler)), information_(information) {}
     // Writes errors to standard error and drops information lines.
     static LogHandler DefaultLogHandler();
+    // The trace over the default handler; it formats no event lines.
+    static std::shared_ptr<ITcpSocketTrace> Default();
 
     void ConnectionRead(const Guid& id, std::size_t byteCount) override;
     void ConnectionReadFin(const Guid& id) override;
@@ -45,6 +51,7 @@ public:
 private:
     void Info(const std::string& line) { handler_(LogLevel::Information, "TcpSocketTrace", line); }
     LogHandler handler_;
+    bool information_;
 };
 
 }  // namespace Kestrune::Foundation::Tcp::Connections::Client::Internal

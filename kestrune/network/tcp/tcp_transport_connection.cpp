@@ -33,7 +33,7 @@ TcpTransportConnection::TcpTransportConnection(Socket socket, std::shared_ptr<In
                                                const Network::Async::PipeOptions& second)
     : socket_(std::move(socket)), trace_(std::move(trace)) {
     if (!socket_.is_open()) throw std::invalid_argument("socket");
-    if (!trace_) trace_ = std::make_shared<Internal::TcpSocketTrace>(Internal::TcpSocketTrace::DefaultLogHandler());
+    if (!trace_) trace_ = Internal::TcpSocketTrace::Default();
     std::error_code ignored;
     socket_.non_blocking(true, ignored);
     LocalEndPoint = socket_.local_endpoint(ignored);
@@ -112,7 +112,7 @@ asio::awaitable<void, TcpTransportConnection::Strand> TcpTransportConnection::St
 asio::awaitable<void, TcpTransportConnection::Strand> TcpTransportConnection::RunReceiveLoopAsync() {
     const asio::use_awaitable_t<Strand> useAwaitable;
     auto& output = application_.Output;
-    auto memory = output.GetSpan(1024);
+    auto memory = output.GetSpan(ReadMemory);
     for (;;) {
         std::error_code ec;
         std::size_t received =
@@ -126,7 +126,7 @@ asio::awaitable<void, TcpTransportConnection::Strand> TcpTransportConnection::Ru
         output.Advance(received);
         // The next read's memory is taken before the flush wakes the reader, so that the woken
         // reader does not wait for the pipe's lock.
-        memory = output.GetSpan(1024);
+        memory = output.GetSpan(ReadMemory);
         bool paused = output.FlushWouldWait();
         if (paused) trace_->ConnectionPause(Id());
         Network::Async::FlushResult result;

@@ -7,7 +7,8 @@
 // Socket operations run on the socket's executor, a strand; the socket is in non-blocking mode,
 // and the flushing thread's writes and the close hold socketLock_. The socket and the receive
 // loop use the strand's own type rather than a type-erased executor, so that a read costs no
-// executor copies on the heap.
+// executor copies on the heap, and the strand runs on a PoolExecutor, so that its dispatches
+// allocate nothing either.
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <asio/strand.hpp>
 
 #include "kestrune/network/async/async_event.h"
+#include "kestrune/network/tcp/pool_executor.h"
 #include "kestrune/network/tcp/tcp_socket_trace.h"
 #include "kestrune/network/tcp/transport_connection.h"
 
@@ -31,7 +33,9 @@ class TcpTransportConnection final : public Internal::TransportConnection,
 public:
     static constexpr const char* FullName = "Kestrune.Foundation.Tcp.Connections.Client.TcpTransportConnection";
     using Internal::TransportConnection::Abort;
-    using Strand = asio::strand<asio::any_io_executor>;
+    using Strand = asio::strand<PoolExecutor>;
+    // The smallest memory a socket read is given: a message that arrives whole is read whole.
+    static constexpr std::size_t ReadMemory = 2048;
     using Socket = asio::basic_stream_socket<asio::ip::tcp, Strand>;
 
     // `first` governs the outgoing pipe, `second` the incoming one. A null trace is replaced by a

@@ -1,5 +1,7 @@
 #include "kestrune/network/tidewire/codecs.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "kestrune/network/async/errors.h"
@@ -18,34 +20,61 @@ using Kestrune::Network::Async::PooledArray;
 
 namespace {
 
-// Hands the thread's writer back on every path.
-struct WriterLease {
-    std::unique_ptr<MemoryBufferWriter> writer = MemoryBufferWriter::Get();
-    ~WriterLease() { MemoryBufferWriter::Return(std::move(writer)); }
+// The frame before its payload (header, sequential number, code, length prefix), checked
+// before anything is written.
+struct FrameHead {
+    std::array<std::uint8_t, 8> bytes{};
+    std::size_t size = 0;
+    std::span<const std::uint8_t> payload;
+
+    void Byte(std::uint8_t value) { bytes[size++] = value; }
+    void Sequential(std::uint16_t sequential) {
+        Byte(static_cast<std::uint8_t>(sequential >> 8));
+        Byte(static_cast<std::uint8_t>(sequential & 0xFF));
+    }
+    template <class Record>
+    void Payload(const Record& record) {
+        std::uint32_t length = 0;
+        if (record.rawdata.data() != nullptr && record.rawdatasize >= 1) {
+            auto n = static_cast<std::size_t>(record.rawdatasize);
+            if (n > record.rawdata.size()) throw Kestrune::Network::ArgumentOutOfRangeError("rawdatasize exceeds the length of rawdata");
+            length = static_cast<std::uint32_t>(n);
+            payload = record.rawdata.first(n);
+        }
+        std::array<std::uint8_t, 4> prefix;
+        std::size_t used = MessageFraming::WriteLengthPrefix(std::span<std::uint8_t, 4>(prefix), length);
+        for (std::size_t i = 0; i < used; ++i) Byte(prefix[i]);
+    }
 };
 
-template <class Record>
-void WritePayload(MemoryBufferWriter& writer, const Record& record) {
-    if (record.rawdata.data() != nullptr && record.rawdatasize >= 1) {
-        auto size = static_cast<std::size_t>(record.rawdatasize);
-        if (size > record.rawdata.size())
-            throw Kestrune::Network::ArgumentOutOfRangeError("rawdatasize exceeds the length of rawdata");
-        MessageFraming::WriteLengthPrefix(writer, static_cast<std::uint32_t>(size));
-        writer.Write(record.rawdata.first(size));
-    } else {
-        MessageFraming::WriteLengthPrefix(writer, 0);
+// Writes the frame into one span of `output` when it gives one that large (a pipe does), else
+// assembles it in the thread's buffer writer first, so that the output gets it in one piece.
+void WriteFrame(IBufferWriter& output, const FrameHead& head) {
+    std::size_t total = head.size + head.payload.size();
+    auto span = output.GetSpan(total);
+    if (span.size() >= total) {
+        std::copy_n(head.bytes.data(), head.size, span.data());
+        Kestrune::Network::Async::CopyBytes(head.payload, span.data() + head.size);
+        output.Advance(total);
+        return;
     }
+    auto writer = MemoryBufferWriter::Get();
+    writer->Write(std::span<const std::uint8_t>(head.bytes.data(), head.size));
+    writer->Write(head.payload);
+    writer->CopyTo(output);
+    MemoryBufferWriter::Return(std::move(writer));
 }
 
-void WriteSequential(MemoryBufferWriter& writer, std::uint16_t sequential) {
-    writer.WriteByte(static_cast<std::uint8_t>(sequential >> 8));
-    writer.WriteByte(static_cast<std::uint8_t>(sequential & 0xFF));
-}
-
-// Copies `payload` into a rented array; no array for an empty payload.
+// Copies `payload` into a rented array; no array for an empty payload. In place, a payload in one
+// segment is viewed where it lies.
 template <class Record>
-void TakePayload(Record& record, const ByteSequence& payload) {
+void TakePayload(Record& record, const ByteSequence& payload, bool inPlace = false) {
     if (payload.Length() < 1) return;
+    if (inPlace && payload.IsSingleSegment()) {
+        record.rawdatasize = static_cast<std::int32_t>(payload.Length());
+        record.rawdata = payload.FirstSpan();
+        return;
+    }
     record.rented = ByteArrayPool::Shared().Rent(payload.Length());
     payload.CopyTo(record.rented.span());
     record.rawdatasize = static_cast<std::int32_t>(payload.Length());
@@ -55,24 +84,21 @@ void TakePayload(Record& record, const ByteSequence& payload) {
 }  // namespace
 
 bool KesCommandEncoder::Encode(IBufferWriter& output, const TdwCommand& command) {
-    WriterLease lease;
-    auto& writer = *lease.writer;
-    std::uint8_t header = FrameType::Cast(command.header);
-    writer.WriteByte(header);
-    if (command.header == EFrameType::CommandTwo) WriteSequential(writer, command.sequential);
-    writer.WriteByte(command.code);
-    WritePayload(writer, command);
-    writer.CopyTo(output);
+    FrameHead head;
+    head.Byte(FrameType::Cast(command.header));
+    if (command.header == EFrameType::CommandTwo) head.Sequential(command.sequential);
+    head.Byte(command.code);
+    head.Payload(command);
+    WriteFrame(output, head);
     return true;
 }
 
 bool TdwMessageEncoder::Encode(IBufferWriter& output, const TdwMessage& message) {
-    WriterLease lease;
-    auto& writer = *lease.writer;
-    writer.WriteByte(FrameType::Cast(message.header));
-    if (message.header == EFrameType::MessageTwo) WriteSequential(writer, message.sequential);
-    WritePayload(writer, message);
-    writer.CopyTo(output);
+    FrameHead head;
+    head.Byte(FrameType::Cast(message.header));
+    if (message.header == EFrameType::MessageTwo) head.Sequential(message.sequential);
+    head.Payload(message);
+    WriteFrame(output, head);
     return true;
 }
 
@@ -104,7 +130,9 @@ bool TdwCommandDecoder::Decode(ByteSequence& buffer, TdwCommand& command) {
     return true;
 }
 
-bool TdwMessageDecoder::Decode(ByteSequence& buffer, TdwMessage& message) {
+namespace {
+
+bool DecodeMessage(ByteSequence& buffer, TdwMessage& message, bool inPlace) {
     message = TdwMessage();
     if (buffer.Empty()) return false;
     std::uint8_t h = buffer.FirstSpan()[0];
@@ -122,9 +150,15 @@ bool TdwMessageDecoder::Decode(ByteSequence& buffer, TdwMessage& message) {
     ByteSequence payload;
     std::size_t readLen;
     if (!MessageFraming::TryDecodeMessage(buffer.Slice(c), payload, readLen)) return false;
-    TakePayload(message, payload);
+    TakePayload(message, payload, inPlace);
     buffer = buffer.Slice(c + readLen);
     return true;
 }
+
+}  // namespace
+
+bool TdwMessageDecoder::Decode(ByteSequence& buffer, TdwMessage& message) { return DecodeMessage(buffer, message, false); }
+
+bool TdwMessageDecoder::DecodeInPlace(ByteSequence& buffer, TdwMessage& message) { return DecodeMessage(buffer, message, true); }
 
 }  // namespace Tidewire::Protocol

@@ -1,11 +1,11 @@
 #include "kestrune/network/tidewire/connection_factory.h"
 
-#include <asio/strand.hpp>
 #include <asio/use_awaitable.hpp>
 
 namespace Tidewire::Common {
 
 using Kestrune::Foundation::Connections::Abstractions::ConnectionAbortedException;
+using Kestrune::Foundation::Tcp::Connections::Client::PoolExecutor;
 using Kestrune::Foundation::Tcp::Connections::Client::TcpTransportConnection;
 
 TcpConnectionFactory::TcpConnectionFactory(asio::any_io_executor pool,
@@ -15,7 +15,7 @@ TcpConnectionFactory::TcpConnectionFactory(asio::any_io_executor pool,
 
 asio::awaitable<TransportPtr> TcpConnectionFactory::ConnectAsync(asio::ip::tcp::endpoint endPoint, TracePtr trace,
                                                                  Kestrune::Network::Async::CancellationToken) {
-    TcpTransportConnection::Socket socket(asio::make_strand(pool_));
+    TcpTransportConnection::Socket socket{TcpTransportConnection::Strand(PoolExecutor(pool_))};
     socket.open(endPoint.protocol());
     socket.set_option(asio::ip::tcp::no_delay(options_.NoDelay));
     std::exception_ptr failure;

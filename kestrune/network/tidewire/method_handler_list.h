@@ -12,7 +12,9 @@
 
 namespace Tidewire::Client {
 
-// Called with (rawdatasize, the whole payload array); use the length, not the array's size.
+// Called with (rawdatasize, the payload's memory, which may be longer); use the length, not the
+// span's size. The memory is valid until the handler's awaitable has ended. A handler done at
+// once may return an empty awaitable (`{}`).
 using MessageHandler = std::function<asio::awaitable<void>(std::int32_t length, std::span<const std::uint8_t> data)>;
 
 class MethodHandlerList {

@@ -24,6 +24,10 @@ public:
     static bool TryParseMessage(Kestrune::Network::Async::ByteSequence& buffer, TdwMessage& message) {
         return TdwMessageDecoder::Decode(buffer, message);
     }
+    // The message's payload views `buffer` where it can (see TdwMessageDecoder::DecodeInPlace).
+    static bool TryParseMessageInPlace(Kestrune::Network::Async::ByteSequence& buffer, TdwMessage& message) {
+        return TdwMessageDecoder::DecodeInPlace(buffer, message);
+    }
     static bool TryParseCommand(Kestrune::Network::Async::ByteSequence& buffer, TdwCommand& command) {
         return TdwCommandDecoder::Decode(buffer, command);
     }

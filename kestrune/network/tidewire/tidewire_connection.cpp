@@ -20,6 +20,7 @@ using Kestrune::Network::ObjectDisposedError;
 using Kestrune::Network::Async::ByteSequence;
 using Kestrune::Network::Async::CancellationSource;
 using Kestrune::Network::Async::CancellationToken;
+using Kestrune::Network::Async::FlushResult;
 using Kestrune::Network::Async::SemaphoreReleaser;
 using Protocol::CommandCode;
 using Protocol::CommandFactory;
@@ -265,14 +266,21 @@ asio::awaitable<void> TidewireConnection::StartReceiveLoopAsync(std::shared_ptr<
                     CheckFrameSize(rest, header);
                     if (header == EFrameType::MessageOne || header == EFrameType::MessageTwo) {
                         state->ResetTimeout();
+                        // The payload is viewed in the read buffer, which stays until the pass ends.
                         TdwMessage message;
                         ByteSequence next = rest;
-                        if (!TdwProtocol::TryParseMessage(next, message)) {
+                        if (!TdwProtocol::TryParseMessageInPlace(next, message)) {
                             waitNext = true;
                             break;
                         }
                         rest = next;
-                        co_await HandleMessage(message);
+                        auto handlers = MessageHandlers();
+                        if (handlers) {
+                            for (const auto& handler : *handlers) {
+                                auto operation = handler(message.rawdatasize, message.rawdata);
+                                if (operation.valid()) co_await std::move(operation);
+                            }
+                        }
                     } else {
                         TdwCommand command;
                         ByteSequence next = rest;
@@ -338,16 +346,15 @@ asio::awaitable<void> TidewireConnection::StartReceiveLoopAsync(std::shared_ptr<
     state->ReceiveEnded.Set();
 }
 
-asio::awaitable<void> TidewireConnection::HandleMessage(const TdwMessage& message) {
+MethodHandlerList::Snapshot TidewireConnection::MessageHandlers() {
     std::shared_ptr<MethodHandlerList> list;
     {
         std::lock_guard lock(methodsMutex_);
         auto it = methods_.find(TdwMessage::METHOD_ID);
-        if (it == methods_.end()) co_return;
+        if (it == methods_.end()) return nullptr;
         list = it->second;
     }
-    auto handlers = list->GetAllMethodHandlers();
-    for (const auto& handler : *handlers) co_await handler(message.rawdatasize, message.rawdata);
+    return list->GetAllMethodHandlers();
 }
 
 asio::awaitable<void> TidewireConnection::HandleCommand(const TdwCommand& command) {
@@ -356,7 +363,9 @@ asio::awaitable<void> TidewireConnection::HandleCommand(const TdwCommand& comman
         std::lock_guard lock(commandMutex_);
         handler = commandHandler_;
     }
-    if (handler) co_await handler(command);
+    if (!handler) co_return;
+    auto operation = handler(command);
+    if (operation.valid()) co_await std::move(operation);
 }
 
 Subscription TidewireConnection::RegisterMethod(std::uint32_t methodId, MessageHandler handler) {
@@ -434,46 +443,76 @@ std::shared_ptr<ConnectionState> TidewireConnection::ActiveStateOrRelease(const 
     return current;
 }
 
+// The locked part of a send, entered with the state lock taken: the check, the encode and the
+// flush's publication, never a wait for room, so frames stay whole and in order and sends behind
+// a full socket have their frames queued in the output already (they leave as fast as the
+// socket takes them). Releases the lock; returns the state and the flush result, none when the
+// flush must wait for room.
+template <class Record, class Write>
+std::pair<std::shared_ptr<ConnectionState>, std::optional<FlushResult>> TidewireConnection::WriteLocked(const char* methodName,
+                                                                                                       const Record& record,
+                                                                                                       Write write) {
+    auto state = ActiveStateOrRelease(methodName);
+    SemaphoreReleaser release(stateLock_);
+    CheckDisposed();
+    auto& output = state->Connection->Transport().Output;
+    write(output, record);
+    state->ResetSendPing();
+    auto flushed = output.TryFlush();
+    return {std::move(state), flushed};
+}
+
+std::exception_ptr TidewireConnection::SendFailure(const FlushResult& result) {
+    if (!result.IsCompleted && !result.IsCanceled) return nullptr;
+    return std::make_exception_ptr(InvalidOperationError("The connection is closed; the frame was not sent."));
+}
+
 // One coroutine per send: a free lock and a flush below the pause threshold complete without
-// suspending, so an uncontended send makes no nested coroutine frames. The lock covers the check,
-// the encode and the flush's publication, never a wait for room: frames stay whole and in order,
-// sends behind a full socket have their frames queued in the output already (they leave as fast
-// as the socket takes them) and wait for room together, so they all fail at once when the
-// transport ends. With `waitForRoom` false (commands) the send ends once its frame is queued.
+// suspending, so an uncontended send makes no nested coroutine frames. Sends waiting for room
+// wait together, so they all fail at once when the transport ends. With `waitForRoom` false
+// (commands) the send ends once its frame is queued.
 template <class Record, class Write>
 asio::awaitable<void> TidewireConnection::SendCore(std::shared_ptr<TidewireConnection> self, const char* methodName,
                                                    Record record, Write write, bool waitForRoom) {
     CheckDisposed();
     if (!stateLock_.TryWait()) co_await stateLock_.WaitAsync();
-    auto state = ActiveStateOrRelease(methodName);
-    std::optional<Kestrune::Network::Async::FlushResult> flushed;
-    {
-        SemaphoreReleaser release(stateLock_);
-        CheckDisposed();
-        auto& output = state->Connection->Transport().Output;
-        write(output, record);
-        state->ResetSendPing();
-        flushed = output.TryFlush();
-    }
+    auto written = WriteLocked(methodName, record, write);
+    auto& state = written.first;
+    auto& flushed = written.second;
     if (!flushed) {
         if (!waitForRoom) co_return;
         flushed = co_await state->Connection->Transport().Output.FlushWaitAsync(asio::use_awaitable);
     }
-    if (flushed->IsCompleted || flushed->IsCanceled)
-        throw InvalidOperationError("The connection is closed; the frame was not sent.");
+    if (auto failure = SendFailure(*flushed)) std::rethrow_exception(failure);
 }
+
+namespace {
+void WriteMessage(Kestrune::Network::Async::PipeWriter& output, const TdwMessage& m) { TdwProtocol::WriteMessage(output, m); }
+void WriteCommand(Kestrune::Network::Async::PipeWriter& output, const TdwCommand& c) { TdwProtocol::WriteCommand(output, c); }
+}  // namespace
 
 // Sends run inline on the caller's executor: the frame is written under the state lock and the
 // flush completes at once below the pause threshold, so a send costs no executor hop.
 asio::awaitable<void> TidewireConnection::SendCoreAsync(TdwMessage message, CancellationToken) {
-    auto write = [](auto& output, const TdwMessage& m) { TdwProtocol::WriteMessage(output, m); };
-    return SendCore(shared_from_this(), "SendCoreAsyncCore", std::move(message), write, true);
+    return SendCore(shared_from_this(), "SendCoreAsyncCore", std::move(message), WriteMessage, true);
 }
 
 // A command never waits for room, so the receive loop's Pong never waits on queued sends.
 asio::awaitable<void> TidewireConnection::SendCommandAsync(TdwCommand command, CancellationToken) {
-    auto write = [](auto& output, const TdwCommand& c) { TdwProtocol::WriteCommand(output, c); };
-    return SendCore(shared_from_this(), "SendCommandAsyncCore", std::move(command), write, false);
+    return SendCore(shared_from_this(), "SendCommandAsyncCore", std::move(command), WriteCommand, false);
+}
+
+TidewireConnection::SendNow TidewireConnection::TrySendMessage(std::span<const std::uint8_t> payload,
+                                                               Kestrune::Network::Async::PipeWriter& output) {
+    CheckDisposed();
+    if (!stateLock_.TryWait()) return SendNow::Busy;
+    auto [state, flushed] = WriteLocked("SendCoreAsyncCore", TdwMessage(EFrameType::MessageOne, payload), WriteMessage);
+    if (!flushed) {
+        output = state->Connection->Transport().Output;
+        return SendNow::Full;
+    }
+    if (auto failure = SendFailure(*flushed)) std::rethrow_exception(failure);
+    return SendNow::Sent;
 }
 
 // ---- stop and dispose -------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 // connecting thread's executor; the receive loop starts after the start's caller has resumed.
 // The timer loop and dispose run on `pool`; a send runs inline on the caller's executor. Awaiting
 // any operation resumes the caller on its own executor. No send holds the lock while it waits,
-// so the receive loop never waits on queued sends.
+// so the receive loop never waits on queued sends. A message handler that is done at once may
+// return an empty awaitable, which is not awaited.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -16,7 +17,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <asio/any_io_executor.hpp>
@@ -66,6 +69,21 @@ public:
     asio::awaitable<void> SendCoreAsync(Protocol::TdwMessage message, Kestrune::Network::Async::CancellationToken token = {});
     asio::awaitable<void> SendCommandAsync(Protocol::TdwCommand command, Kestrune::Network::Async::CancellationToken token = {});
 
+    enum class SendNow {
+        Sent,  // the frame is queued and the output has room: the send is done
+        Full,  // the frame is queued and the output is full: the send ends when `output` has room
+        Busy,  // the connection lock is held: nothing was done
+    };
+    // A message send that never suspends, for callers that do not await their sends: when the
+    // connection lock is free, writes one MessageOne frame over `payload` (copied into the
+    // output) as SendCoreAsync does. Throws SendCoreAsync's refusals and failures. After Full,
+    // wait on `output` (PipeWriter::FlushWaitAsync) and pass the result to SendFailure. After
+    // Busy, send through SendCoreAsync, behind any frame sent that way before (the lock keeps
+    // the order).
+    SendNow TrySendMessage(std::span<const std::uint8_t> payload, Kestrune::Network::Async::PipeWriter& output);
+    // The failure of a send whose wait for room ended with `result`; none when it was sent.
+    static std::exception_ptr SendFailure(const Kestrune::Network::Async::FlushResult& result);
+
     Subscription RegisterMethod(std::uint32_t methodId, MessageHandler handler);
     // Replaces the command handler; the receive loop calls it with the Ping prototype.
     void RegisterCommand(CommandHandler handler);
@@ -108,7 +126,8 @@ private:
                                                                      Kestrune::Network::Async::CancellationToken token);
     asio::awaitable<void> GreetingAsync(std::shared_ptr<ConnectionState> state, Kestrune::Network::Async::CancellationToken token);
     asio::awaitable<void> StartReceiveLoopAsync(std::shared_ptr<ConnectionState> state);
-    asio::awaitable<void> HandleMessage(const Protocol::TdwMessage& message);
+    // The message handlers now registered; none when there are none.
+    MethodHandlerList::Snapshot MessageHandlers();
     asio::awaitable<void> HandleCommand(const Protocol::TdwCommand& command);
     asio::awaitable<void> CloseConnectionAsync(std::shared_ptr<ConnectionState> state);
     void CompleteClose(std::exception_ptr closeException);
@@ -116,6 +135,9 @@ private:
     // With the state lock held: the current connection state; when there is none or it stops, the
     // lock is released and the not-active error thrown.
     std::shared_ptr<ConnectionState> ActiveStateOrRelease(const char* methodName);
+    template <class Record, class Write>
+    std::pair<std::shared_ptr<ConnectionState>, std::optional<Kestrune::Network::Async::FlushResult>> WriteLocked(
+        const char* methodName, const Record& record, Write write);
     template <class Record, class Write>
     asio::awaitable<void> SendCore(std::shared_ptr<TidewireConnection> self, const char* methodName, Record record, Write write,
                                    bool waitForRoom);

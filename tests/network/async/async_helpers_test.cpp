@@ -4,17 +4,21 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
+#include <asio/strand.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/use_future.hpp>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "kestrune/network/async/async_semaphore.h"
 #include "kestrune/network/async/completion.h"
 #include "kestrune/network/async/errors.h"
+#include "kestrune/network/async/handler_memory.h"
 #include "kestrune/network/async/memory_buffer_writer.h"
 #include "kestrune/network/async/pipe.h"
+#include "kestrune/network/async/ring_queue.h"
 #include "kestrune/network/async/timer_awaitable.h"
 
 namespace Kestrune::Network::Async {
@@ -206,6 +210,54 @@ TEST(Pipe, CancellationAndErrors) {
     pipe->CompleteWriter(std::make_exception_ptr(InvalidDataError("boom")));
     EXPECT_THROW(asio::co_spawn(pool, cancelled, asio::use_future).get(), InvalidDataError);
     pool.join();
+}
+
+TEST(RingQueue, KeepsOrderAcrossWrapAndGrowth) {
+    RingQueue<std::unique_ptr<int>> queue;
+    int next = 0;
+    int expected = 0;
+    for (int round = 0; round < 60; ++round) {
+        for (int i = 0; i <= round % 7; ++i) queue.push_back(std::make_unique<int>(next++));
+        for (int i = 0; i < round % 5 && !queue.empty(); ++i) ASSERT_EQ(*queue.pop_front(), expected++);
+        if (!queue.empty()) {
+            EXPECT_EQ(*queue.front(), expected);
+            EXPECT_EQ(*queue.back(), next - 1);
+            EXPECT_EQ(*queue[queue.size() - 1], next - 1);
+        }
+    }
+    while (!queue.empty()) ASSERT_EQ(*queue.pop_front(), expected++);
+    EXPECT_EQ(expected, next);
+}
+
+TEST(HandlerMemory, OneHandlerAtATimeAndEveryPostRunsOnce) {
+    HandlerMemory memory;
+    HandlerAllocator<std::array<char, 64>> small(memory);
+    auto* first = small.allocate(1);
+    auto* second = small.allocate(1);  // the block is in use: from the heap
+    EXPECT_NE(first, second);
+    small.deallocate(second, 1);
+    small.deallocate(first, 1);
+    EXPECT_EQ(small.allocate(1), first);  // the block again
+    small.deallocate(first, 1);
+    HandlerAllocator<std::array<char, 2 * HandlerMemory::Size>> large(memory);
+    auto* big = large.allocate(1);
+    EXPECT_NE(static_cast<void*>(big), static_cast<void*>(first));
+    large.deallocate(big, 1);
+
+    // Through an io_context's executor (also type-erased), in memory or on the heap while it is
+    // taken, and through an executor of another kind.
+    asio::io_context io;
+    asio::any_io_executor any = io.get_executor();
+    auto strand = asio::make_strand(io);
+    std::vector<int> ran;
+    for (int round = 0; round < 3; ++round) {
+        PostInMemory(any, memory, [&] { ran.push_back(1); });
+        PostInMemory(io.get_executor(), memory, [&] { ran.push_back(2); });
+        PostInMemory(asio::any_io_executor(strand), memory, [&] { ran.push_back(3); });
+        EXPECT_EQ(io.poll(), 3u);
+        io.restart();
+    }
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
 }
 
 TEST(AsyncSemaphore, OnePermitSerialises) {

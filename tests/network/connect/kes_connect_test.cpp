@@ -120,6 +120,30 @@ TEST_F(KesConnectTest, ConnectWhileConnectedReplacesTheConnection) {
     EXPECT_EQ(first.MessageCount(), 0u);
 }
 
+// Sends go out at once, but one asked after a disconnect or connect of the same frame goes behind
+// it: it is refused, never sent on the connection being closed.
+TEST_F(KesConnectTest, SendsAfterADisconnectOrConnectInTheSameFrameGoBehindIt) {
+    Kestrune::Tests::HubServerOptions silent;
+    silent.echo = false;
+    HubServer first(silent);
+    HubServer second(silent);
+    Connect(first);
+    WaitEvents("connect");
+    Run("conn:Send('a') conn:Disconnect() conn:Send('b')");
+    WaitEvents("connect disconnect");
+    Connect(first);
+    WaitEvents("connect disconnect connect");
+    Run("conn:Send('c') conn:Connect('" + Endpoint(second) + "') conn:Send('d')");
+    WaitEvents("connect disconnect connect disconnect connect");
+    Run("conn:Send('e')");
+    EXPECT_TRUE(PumpUntil([&] { return second.MessageCount() == 1; }));
+    PumpFor(100ms);
+    using Kestrune::Tests::Bytes;
+    EXPECT_EQ(first.Messages(), (std::vector<Bytes>{{'a'}, {'c'}}));
+    EXPECT_EQ(second.Messages(), (std::vector<Bytes>{{'e'}}));
+    EXPECT_TRUE(log_.Contains(Engine::LogType::Exception, "Cannot access a disposed object"));
+}
+
 TEST_F(KesConnectTest, DisconnectThenReconnectToTheSameEndpoint) {
     HubServer server;
     Connect(server);

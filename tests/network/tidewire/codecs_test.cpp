@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "kestrune/network/async/errors.h"
@@ -92,6 +93,22 @@ TEST(HubCodecs, FrameTableByteForByte) {
     EXPECT_EQ(EncodeCommand(CommandFactory::Get(CommandCode::Pong)), (Bytes{0x00, 0x03, 0x00}));
 }
 
+// An output that cannot give the whole frame in one span gets the same bytes.
+TEST(HubCodecs, ShortSpansGetTheSameBytes) {
+    for (const auto& c : FrameTable()) {
+        SCOPED_TRACE(c.name);
+        auto payload = Payload(c.payload);
+        ChunkWriter out(3);
+        TdwMessage message(c.header, payload, c.sequential);
+        auto command = Command(c.header, c.code, c.sequential);
+        command.rawdata = payload;
+        command.rawdatasize = static_cast<std::int32_t>(payload.size());
+        if (c.command) Protocol::KesCommandEncoder::Encode(out, command);
+        else Protocol::TdwMessageEncoder::Encode(out, message);
+        EXPECT_EQ(out.bytes, Concat(c.prefix, payload));
+    }
+}
+
 // Every frame of the table, split at every byte position over 1 to 4 segments, decodes the same.
 TEST(HubCodecs, EverySplitDecodesTheSame) {
     for (const auto& c : FrameTable()) {
@@ -118,13 +135,27 @@ TEST(HubCodecs, EverySplitDecodesTheSame) {
                 EXPECT_EQ(out.code, c.code);
                 ASSERT_EQ(out.rawdatasize, 0);
             } else {
-                TdwMessage out;
-                ASSERT_TRUE(Protocol::TdwMessageDecoder::Decode(buffer, out));
-                EXPECT_EQ(out.header, c.header);
-                EXPECT_EQ(out.sequential, c.sequential);
-                ASSERT_EQ(static_cast<std::size_t>(out.rawdatasize), payload.size());
-                EXPECT_TRUE(std::equal(payload.begin(), payload.end(), out.rawdata.begin()));
-                EXPECT_EQ(out.rawdata.data() == nullptr, payload.empty());
+                // In place, a payload within one segment is viewed there, a split one is copied.
+                for (bool inPlace : {false, true}) {
+                    SCOPED_TRACE(inPlace ? "in place" : "copied");
+                    auto from = seg.Sequence();
+                    TdwMessage out;
+                    ASSERT_TRUE(inPlace ? Protocol::TdwMessageDecoder::DecodeInPlace(from, out)
+                                        : Protocol::TdwMessageDecoder::Decode(from, out));
+                    EXPECT_EQ(out.header, c.header);
+                    EXPECT_EQ(out.sequential, c.sequential);
+                    ASSERT_EQ(static_cast<std::size_t>(out.rawdatasize), payload.size());
+                    EXPECT_TRUE(std::equal(payload.begin(), payload.end(), out.rawdata.begin()));
+                    EXPECT_EQ(out.rawdata.data() == nullptr, payload.empty());
+                    std::size_t at = c.prefix.size();
+                    bool oneSegment = std::none_of(cuts.begin(), cuts.end(),
+                                                   [&](std::size_t cut) { return cut > at && cut < at + payload.size(); });
+                    bool viewed = inPlace && oneSegment && !payload.empty();
+                    EXPECT_EQ(out.rented.empty(), viewed || payload.empty());
+                    if (viewed) EXPECT_EQ(out.rawdata.data(), bytes.data() + at);
+                    ASSERT_EQ(from.Length(), 2u);
+                    buffer = from;
+                }
             }
             ASSERT_EQ(buffer.Length(), 2u);
             EXPECT_EQ(buffer.FirstSpan()[0], 0x01);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <asio/bind_executor.hpp>
 #include <atomic>
+#include <future>
 
 #include "kestrune/network/async/errors.h"
 #include "kestrune/network/tcp/connection_errors.h"
@@ -256,6 +258,48 @@ TEST_F(ConnectionFixture, SendsWhenNotActiveFail) {
     EXPECT_EQ(sendError(false), "The 'SendCoreAsyncCore' method cannot be called if the connection is not active.");
 }
 
+// A send that never suspends: written at once, or queued to a full output, whose wait for room
+// ends when the server reads again; refused as SendCoreAsync is when not active.
+TEST_F(ConnectionFixture, TrySendMessageWritesAtOnceOrQueuesToAFullOutput) {
+    HubServerOptions options;
+    options.echo = false;
+    HubServer server(options);
+    auto connection = Make(server);
+    using SendNow = TidewireConnection::SendNow;
+    Kestrune::Network::Async::PipeWriter output;
+    HubBytes small{1, 2, 3};
+    try {
+        connection->TrySendMessage(small, output);
+        ADD_FAILURE() << "sent before the start";
+    } catch (const InvalidOperationError& e) {
+        EXPECT_STREQ(e.what(), "The 'SendCoreAsyncCore' method cannot be called if the connection is not active.");
+    }
+    Start(connection);
+    EXPECT_EQ(connection->TrySendMessage(small, output), SendNow::Sent);
+    ASSERT_TRUE(server.WaitUntil([&] { return server.MessageCount() == 1; }));
+
+    server.PauseReading(true);
+    HubBytes large(64 * 1024, 0x77);
+    int count = 0;
+    auto result = SendNow::Sent;
+    while (result == SendNow::Sent && count < 4096) {
+        result = connection->TrySendMessage(large, output);
+        ++count;
+    }
+    ASSERT_EQ(result, SendNow::Full);
+    std::promise<std::exception_ptr> waited;
+    output.FlushWaitAsync(asio::bind_executor(
+        context_, [&](Kestrune::Network::Async::FlushResult r) { waited.set_value(TidewireConnection::SendFailure(r)); }));
+    auto room = waited.get_future();
+    EXPECT_EQ(room.wait_for(50ms), std::future_status::timeout);  // nothing is read
+    server.PauseReading(false);
+    ASSERT_EQ(room.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(room.get(), nullptr);
+    ASSERT_TRUE(server.WaitUntil([&] { return server.MessageCount() == 1u + count; }, 30s));
+    EXPECT_EQ(server.Messages().back(), large);
+    Run(connection->DisposeAsync());
+}
+
 TEST_F(ConnectionFixture, OversizedFrameClosesWithClearError) {
     HubServer server;
     auto connection = Make(server);
@@ -340,6 +384,11 @@ TEST_F(ConnectionFixture, HandlersAndSubscriptions) {
     };
     auto first = connection->RegisterMethod(TdwMessage::METHOD_ID, twice);
     connection->RegisterMethod(TdwMessage::METHOD_ID, twice);
+    std::atomic<int> atOnce{0};  // a handler done at once returns an empty awaitable
+    connection->RegisterMethod(TdwMessage::METHOD_ID, [&](std::int32_t, std::span<const std::uint8_t>) {
+        ++atOnce;
+        return asio::awaitable<void>();
+    });
     Start(connection);
     server.Send({0x01, 0x00, 0x01, 0x01, 0x05});  // empty message, then a 1-byte one
     ASSERT_TRUE(server.WaitUntil([&] { return extra.load() == 4; }));
@@ -349,6 +398,7 @@ TEST_F(ConnectionFixture, HandlersAndSubscriptions) {
     server.Send({0x01, 0x00});
     ASSERT_TRUE(server.WaitUntil([&] { return extra.load() == 5; }));
     ASSERT_TRUE(messages_.Wait([&] { return received_.size() == 3; }));
+    EXPECT_TRUE(server.WaitUntil([&] { return atOnce.load() == 3; }));
     Run(connection->DisposeAsync());
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(closeError_, nullptr);

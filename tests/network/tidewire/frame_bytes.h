@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for codec tests: encode to bytes, and decode from bytes split into segments.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -17,6 +18,18 @@ public:
         scratch_.resize(std::max<std::size_t>(sizeHint, 1));
         return scratch_;
     }
+    void Advance(std::size_t count) override { bytes.insert(bytes.end(), scratch_.begin(), scratch_.begin() + static_cast<long>(count)); }
+    Bytes bytes;
+
+private:
+    Bytes scratch_;
+};
+
+// An output that gives at most `chunk` bytes per span.
+class ChunkWriter final : public Kestrune::Network::Async::IBufferWriter {
+public:
+    explicit ChunkWriter(std::size_t chunk) : scratch_(chunk) {}
+    std::span<std::uint8_t> GetSpan(std::size_t) override { return scratch_; }
     void Advance(std::size_t count) override { bytes.insert(bytes.end(), scratch_.begin(), scratch_.begin() + static_cast<long>(count)); }
     Bytes bytes;
 
