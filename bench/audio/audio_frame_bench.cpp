@@ -22,7 +22,7 @@
 #include "engine/content/content_loaders.h"
 #include "engine/core/runtime.h"
 #include "engine/types/type_registry.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "kestrune/audio/service/kes_audio.h"
 #include "kestrune/audio/service/register_types.h"
 #include "kestrune/audio/settings/audio_settings.h"

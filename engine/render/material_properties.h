@@ -7,7 +7,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/math/vector4.h"
-#include "engine/ui/texture.h"
+#include "engine/render/texture.h"
 
 namespace Engine {
 

@@ -3,12 +3,14 @@
 #include "engine/content/content_loaders.h"
 #include "engine/core/core_types.h"
 #include "engine/render/additional_camera_data.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_pipeline_asset.h"
 #include "engine/render/renderer_data.h"
 #include "engine/render/renderer_feature.h"
+#include "engine/render/texture.h"
 #include "engine/types/type_registry.h"
 
 namespace Engine {
@@ -16,6 +18,22 @@ namespace Engine {
 void RegisterRenderTypes(TypeRegistry& registry) {
     RegisterCoreTypes(registry);
     RegisterContentTypes(registry);
+    registry.RegisterEnum<CameraClearFlags>("Engine.CameraClearFlags")
+        .Value("Skybox", CameraClearFlags::Skybox)
+        .Value("SolidColor", CameraClearFlags::SolidColor)
+        .Value("Depth", CameraClearFlags::Depth)
+        .Value("Nothing", CameraClearFlags::Nothing);
+    registry.Register<Texture, Object>("Engine.Texture").Factory(nullptr);
+    registry.Register<Texture2D, Texture>("Engine.Texture2D");
+
+    registry.Register<Camera, Behaviour>("Engine.Camera")
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("depth", &Camera::depth)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("fieldOfView", &Camera::fieldOfView);
     registry.RegisterEnum<AntialiasingMode>("Engine.AntialiasingMode")
         .Value("None", AntialiasingMode::None)
         .Value("FastApproximateAntialiasing", AntialiasingMode::FastApproximateAntialiasing)

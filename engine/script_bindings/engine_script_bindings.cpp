@@ -34,7 +34,7 @@
 #include "engine/types/serialized_type.h"
 #include "engine/types/type_registry.h"
 #include "engine/ui/button.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/register_types.h"

@@ -5,7 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector2.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 namespace Engine {
 

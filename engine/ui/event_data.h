@@ -5,11 +5,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector2.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 namespace Engine {
 
-class Camera;  // engine/ui/camera.h
+class Camera;  // engine/render/camera.h
 class EventSystem;
 class Graphic;
 

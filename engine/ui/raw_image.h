@@ -3,7 +3,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/rect.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/texture.h"
+#include "engine/render/texture.h"
 
 namespace Engine {
 

@@ -3,7 +3,7 @@
 #include "engine/core/core_types.h"
 #include "engine/types/type_registry.h"
 #include "engine/ui/button.h"
-#include "engine/ui/camera.h"
+#include "engine/render/register_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/dropdown.h"
@@ -21,11 +21,7 @@ namespace Engine {
 
 void RegisterUiTypes(TypeRegistry& r) {
     RegisterCoreTypes(r);
-    r.RegisterEnum<CameraClearFlags>("Engine.CameraClearFlags")
-        .Value("Skybox", CameraClearFlags::Skybox)
-        .Value("SolidColor", CameraClearFlags::SolidColor)
-        .Value("Depth", CameraClearFlags::Depth)
-        .Value("Nothing", CameraClearFlags::Nothing);
+    RegisterRenderTypes(r);
     r.RegisterEnum<RenderMode>("Engine.RenderMode")
         .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay)
         .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera)
@@ -53,17 +49,6 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("y", &Rect::y)
         .Field("width", &Rect::width)
         .Field("height", &Rect::height);
-    r.Register<Texture, Object>("Engine.Texture").Factory(nullptr);
-    r.Register<Texture2D, Texture>("Engine.Texture2D");
-
-    r.Register<Camera, Behaviour>("Engine.Camera")
-        .Field("clearFlags", &Camera::clearFlags)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("cullingMask", &Camera::cullingMask)
-        .Field("depth", &Camera::depth)
-        .Field("orthographic", &Camera::orthographic)
-        .Field("orthographicSize", &Camera::orthographicSize)
-        .Field("fieldOfView", &Camera::fieldOfView);
     r.Register<RectTransform, Component>("Engine.RectTransform")
         .Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)

@@ -1,7 +1,7 @@
 #include "kestrune/audio/listener/audio_listener_controller.h"
 
 #include "engine/tween/tween_runner.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 namespace Kestrune {
 

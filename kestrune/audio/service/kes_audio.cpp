@@ -5,7 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "kestrune/audio/settings/audio_settings.h"
 
 namespace Kestrune::Audio {

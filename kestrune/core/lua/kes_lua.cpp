@@ -15,7 +15,7 @@
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
 #include "engine/types/type_registry.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "kestrune/core/base/persistent_event.h"
 #include "kestrune/core/bindings/io_bindings.h"
 #include "kestrune/core/lua/lua_const.h"

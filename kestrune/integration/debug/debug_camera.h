@@ -9,7 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/color.h"
 #include "engine/ui/button.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/toggle.h"
 

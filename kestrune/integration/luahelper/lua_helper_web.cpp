@@ -7,7 +7,7 @@
 #include "engine/log/debug.h"
 #include "engine/script/class_stack.h"
 #include "engine/script/lua_ref_impl.h"
-#include "engine/ui/texture.h"
+#include "engine/render/texture.h"
 #include "kestrune/integration/luahelper/lua_helper.h"
 #include "kestrune/network/http/kes_http.h"
 #include "kestrune/network/http/main_thread_callbacks.h"

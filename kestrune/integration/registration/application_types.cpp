@@ -13,7 +13,7 @@
 #include "engine/tween/register_types.h"
 #include "engine/types/type_registry.h"
 #include "engine/ui/register_types.h"
-#include "engine/ui/texture_loader.h"
+#include "engine/render/texture_loader.h"
 #include "engine/video/video_player.h"
 #include "kestrune/audio/bindings/audio_bindings.h"
 #include "kestrune/audio/listener/register_types.h"
@@ -35,6 +35,7 @@
 #include "kestrune/core/device/register_types.h"
 #include "kestrune/core/log/register_types.h"
 #include "kestrune/integration/luahelper/luahelper_bindings.h"
+#include "kestrune/integration/registration/subsystem_types.h"
 #include "kestrune/integration/startup/register_types.h"
 #include "kestrune/effects/bindings/effect_bindings.h"
 #include "kestrune/effects/controller/register_types.h"
@@ -141,6 +142,12 @@ void RegisterApplicationTypes(Engine::TypeRegistry& types, Engine::AssetLoaderRe
     RegisterRenderingScriptBindings(types);
     RegisterCharactersScriptBindings(types);
     RegisterDebugScriptBindings(types);
+
+    RegisterCharacterActorApplicationTypes(types, loaders);
+    RegisterCharacterQueriesApplicationTypes(types, loaders);
+    RegisterUiApplicationTypes(types, loaders);
+    RegisterUiTextApplicationTypes(types, loaders);
+    RegisterRenderApplicationTypes(types, loaders);
 }
 
 }  // namespace Kestrune

@@ -9,7 +9,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/core/ref.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "kestrune/core/base/mono_singleton.h"

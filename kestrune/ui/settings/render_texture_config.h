@@ -8,7 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector3.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 namespace Kestrune::UI {
 

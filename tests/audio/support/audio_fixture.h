@@ -22,7 +22,7 @@
 #include "engine/core/scene.h"
 #include "engine/log/log_capture.h"
 #include "engine/types/type_registry.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "kestrune/audio/settings/audio_settings.h"
 #include "kestrune/audio/settings/init_music_settings.h"
 #include "kestrune/core/base/register_types.h"

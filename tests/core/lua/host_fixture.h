@@ -11,7 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/log/log_capture.h"
 #include "engine/types/type_registry.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "kestrune/core/lua/kes_lua.h"
 #include "kestrune/integration/registration/application_types.h"
 #include "tests/core/lua/fixture_content.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/texture.h"
+#include "engine/render/texture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/async/worker_pool.h"
 #include "engine/content/asset_catalog.h"
 #include "engine/core/runtime.h"
-#include "engine/ui/texture_loader.h"
+#include "engine/render/texture_loader.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -5,7 +5,7 @@
 #include "engine/types/type_registry.h"
 #include "engine/core/application.h"
 #include "engine/render/additional_camera_data.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "kestrune/integration/debug/debug_camera.h"
 #include "kestrune/integration/debug/debug_display.h"

@@ -12,7 +12,7 @@
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
 #include "engine/types/type_registry.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 #include "kestrune/integration/registration/application_types.h"
 
 namespace Kestrune::Testing {

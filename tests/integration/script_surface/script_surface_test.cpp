@@ -1,10 +1,11 @@
 // The script surface of the shipped client: a VM started as the application starts it (the
 // application's registration, the host on the main camera) is checked against the table in
-// script_surface.txt. Every framework class and member that scripts can see has a row; each row's
+// script_surface.txt and script_surface_<subsystem>.txt. Every framework class and member that scripts can see has a row; each row's
 // class and member exist, and a row with a call gives the expected text.
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ namespace Kestrune {
 namespace {
 
 struct Row {
-    int line = 0;
+    std::string where;  // file:line
     std::string cls, member, call, expected;
     bool checked = false;  // the call's result is compared with `expected`
 };
@@ -40,18 +41,29 @@ std::string Trim(std::string s) {
     return s;
 }
 
-std::string TablePath() {
+std::filesystem::path TableFolder() {
     const char* src = std::getenv("KES_SOURCE_DIR");
-    return std::string(src ? src : KES_TEST_SOURCE_DIR) +
-           "/tests/integration/script_surface/script_surface.txt";
+    return std::filesystem::path(src ? src : KES_TEST_SOURCE_DIR) / "tests/integration/script_surface";
+}
+
+// script_surface.txt and the subsystems' script_surface_<name>.txt, in name order.
+std::vector<std::filesystem::path> TableFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(TableFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("script_surface", 0) == 0 && entry.path().extension() == ".txt")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 // Lines: "# comment", "lua: code" (the prelude, run once before the rows), and
 // "class | member | call => expected" (call and expected optional; member empty for the class).
-Table ReadTable() {
-    std::ifstream in(TablePath());
-    EXPECT_TRUE(in.is_open()) << TablePath();
-    Table table;
+void ReadTableFile(const std::filesystem::path& path, Table& table) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in.is_open()) << path;
+    const std::string file = path.filename().string();
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
@@ -62,7 +74,7 @@ Table ReadTable() {
             continue;
         }
         Row row;
-        row.line = number;
+        row.where = file + ":" + std::to_string(number);
         std::vector<std::string> parts;
         size_t at = 0;
         for (int i = 0; i < 2; ++i) {
@@ -73,7 +85,7 @@ Table ReadTable() {
         }
         parts.push_back(Trim(text.substr(at)));
         if (parts.size() != 3) {
-            ADD_FAILURE() << "script_surface.txt:" << number << ": expected \"class | member | call\"";
+            ADD_FAILURE() << row.where << ": expected \"class | member | call\"";
             continue;
         }
         row.cls = parts[0];
@@ -87,6 +99,13 @@ Table ReadTable() {
         }
         table.rows.push_back(row);
     }
+}
+
+Table ReadTable() {
+    Table table;
+    const auto files = TableFiles();
+    EXPECT_FALSE(files.empty()) << TableFolder();
+    for (const auto& path : files) ReadTableFile(path, table);
     return table;
 }
 
@@ -178,17 +197,17 @@ TEST_F(ScriptSurfaceTest, EveryFrameworkClassAndMemberHasARow) {
     for (const auto& [name, c] : surface.classes) {
         if (!IsFramework(c)) continue;
         EXPECT_TRUE(classesWithRows.count(name))
-            << "no row for the class " << name << " in script_surface.txt";
+            << "no row for the class " << name << " in the script-surface tables";
         for (const std::string& member : c.own)
             EXPECT_TRUE(rows.count({name, member}))
-                << "no row for " << name << "." << member << " in script_surface.txt";
+                << "no row for " << name << "." << member << " in the script-surface tables";
     }
 }
 
 TEST_F(ScriptSurfaceTest, EveryRowExistsAndAnswersItsCall) {
     if (!table.prelude.empty()) ASSERT_NO_THROW(Vm().DoString(table.prelude, "=prelude"));
     for (const Row& r : table.rows) {
-        SCOPED_TRACE("script_surface.txt:" + std::to_string(r.line) + ": " + r.cls + " " + r.member);
+        SCOPED_TRACE(r.where + ": " + r.cls + " " + r.member);
         ASSERT_TRUE(surface.classes.count(r.cls)) << "no script class " << r.cls;
         EXPECT_TRUE(Vm().GetTable(r.cls).Valid()) << "the VM has no table " << r.cls;
         if (!r.member.empty()) EXPECT_TRUE(surface.Has(r.cls, r.member)) << "no member " << r.member;
@@ -196,7 +215,7 @@ TEST_F(ScriptSurfaceTest, EveryRowExistsAndAnswersItsCall) {
         std::string got;
         try {
             const auto results =
-                Vm().DoString("return tostring((" + r.call + "))", "=row " + std::to_string(r.line));
+                Vm().DoString("return tostring((" + r.call + "))", "=" + r.where);
             got = results.empty() ? "" : results[0].ToString();
         } catch (const Engine::Script::ScriptError& e) {
             ADD_FAILURE() << "the call raised: " << e.Message() << "\n" << e.Traceback();

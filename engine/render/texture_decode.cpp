@@ -1,7 +1,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/ui/texture.h"
+#include "engine/render/texture.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

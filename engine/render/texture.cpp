@@ -1,4 +1,4 @@
-#include "engine/ui/texture.h"
+#include "engine/render/texture.h"
 
 #include <algorithm>
 #include <stdexcept>

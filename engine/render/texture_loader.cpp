@@ -1,11 +1,11 @@
-#include "engine/ui/texture_loader.h"
+#include "engine/render/texture_loader.h"
 
 #include <fstream>
 #include <iterator>
 
 #include "engine/content/asset_loader.h"
 #include "engine/content/content_error.h"
-#include "engine/ui/texture.h"
+#include "engine/render/texture.h"
 
 namespace Engine {
 

@@ -1,0 +1,2 @@
+# Libraries the render pipeline and features registration links.
+set(kes_registration_render_deps)

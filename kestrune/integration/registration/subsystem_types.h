@@ -1,0 +1,24 @@
+#pragma once
+// The registrations of the subsystems built on the core ones; RegisterApplicationTypes calls
+// them after the core registrations, types before script bindings within each.
+namespace Engine {
+class AssetLoaderRegistry;
+class TypeRegistry;
+}  // namespace Engine
+
+namespace Kestrune {
+
+void RegisterCharacterActorApplicationTypes(
+    Engine::TypeRegistry& types,
+    Engine::AssetLoaderRegistry& loaders);  // character actor, entity movement, animation
+void RegisterCharacterQueriesApplicationTypes(
+    Engine::TypeRegistry& types,
+    Engine::AssetLoaderRegistry& loaders);  // culling, mini-map, collision queries
+void RegisterUiApplicationTypes(Engine::TypeRegistry& types,
+                                Engine::AssetLoaderRegistry& loaders);  // UI core
+void RegisterUiTextApplicationTypes(
+    Engine::TypeRegistry& types, Engine::AssetLoaderRegistry& loaders);  // UI text, rich text, mesh effects
+void RegisterRenderApplicationTypes(Engine::TypeRegistry& types,
+                                    Engine::AssetLoaderRegistry& loaders);  // render pipeline and features
+
+}  // namespace Kestrune

@@ -1,0 +1,2 @@
+# Libraries the UI core registration links.
+set(kes_registration_ui_deps)

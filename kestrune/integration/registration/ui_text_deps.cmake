@@ -1,0 +1,2 @@
+# Libraries the UI text, rich text, mesh effects registration links.
+set(kes_registration_ui_text_deps)
