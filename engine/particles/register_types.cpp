@@ -1,7 +1,7 @@
 #include "engine/particles/register_types.h"
 
 #include "engine/core/core_types.h"
-#include "engine/particles/curve_codec.h"
+#include "engine/content/animation_curve_codec.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/particle_system_renderer.h"
 #include "engine/types/type_registry.h"

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
-#include "engine/particles/curve_codec.h"
+#include "engine/content/animation_curve_codec.h"
 #include "engine/particles/particle_system_renderer.h"
 #include "engine/particles/register_types.h"
 #include "engine/types/type_registry.h"

@@ -1,4 +1,4 @@
-#include "engine/particles/curve_codec.h"
+#include "engine/content/animation_curve_codec.h"
 
 #include <cmath>
 #include <string>
