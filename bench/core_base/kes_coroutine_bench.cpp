@@ -1,9 +1,11 @@
 // Stepping 10,000 KesCoroutine routines per frame, beside a plain loop over the same callbacks.
+// "allocs/frame" counts the heap allocations of the timed frames.
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <vector>
 
+#include "bench/network/alloc_counter.h"
 #include "engine/core/runtime.h"
 #include "engine/types/type_registry.h"
 #include "kestrune/core/base/kes_coroutine.h"
@@ -13,7 +15,9 @@ namespace {
 
 constexpr int kRoutines = 10000;
 
-void Work(long& counter) { benchmark::DoNotOptimize(++counter); }
+void Work(long& counter) {
+    benchmark::DoNotOptimize(++counter);
+}
 
 Kestrune::Enumerator Loop(long& counter) {
     for (;;) {
@@ -29,7 +33,10 @@ void BM_KesCoroutineFrame(benchmark::State& state) {
     long counter = 0;
     for (int i = 0; i < kRoutines; ++i) Kestrune::KesCoroutine::Start(Loop(counter));
     runtime.Step();
+    const long before = g_allocations.load();
     for (auto _ : state) runtime.Step();
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+                                                        static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kRoutines);
 }
 BENCHMARK(BM_KesCoroutineFrame)->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,11 @@
-// Binding layer against the raw Lua C API, each pair in the same process.
+// Binding layer against the raw Lua C API, each pair in the same process. "allocs/call" counts
+// the C++ heap allocations per timed call.
 #include <benchmark/benchmark.h>
 
+#include "bench/network/alloc_counter.h"
 #include "engine/math/vector3.h"
 #include "engine/script/bind.h"
+#include "engine/script/call.h"
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_math.h"
 
@@ -16,14 +19,33 @@ struct Adder {
     double Add(double x) { return total += x; }
 };
 
+void AllocationsPer(benchmark::State& state, long before, const char* name, double per = 1) {
+    state.counters[name] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+                                              (static_cast<double>(state.iterations()) * per));
+}
+
 // C++ -> Lua per-frame call.
 void BM_CallCachedReference(benchmark::State& state) {
     LuaVM vm;
     vm.DoString("n = 0 function Update() n = n + 1 end");
     LuaFunction update = vm.GetFunction("Update");
+    const long before = g_allocations.load();
     for (auto _ : state) update.Call();
+    AllocationsPer(state, before, "allocs/call");
 }
 BENCHMARK(BM_CallCachedReference);
+
+// The same calls made while the host keeps the traceback handler resident (its per-frame calls).
+void BM_CallCachedReferenceResident(benchmark::State& state) {
+    LuaVM vm;
+    vm.DoString("n = 0 function Update() n = n + 1 end");
+    LuaFunction update = vm.GetFunction("Update");
+    ResidentHandler resident(vm.State());
+    const long before = g_allocations.load();
+    for (auto _ : state) update.Call();
+    AllocationsPer(state, before, "allocs/call");
+}
+BENCHMARK(BM_CallCachedReferenceResident);
 
 void BM_CallRawPcall(benchmark::State& state) {
     LuaVM vm;
@@ -90,7 +112,9 @@ void BM_BoundMethod(benchmark::State& state) {
     vm.DoString(std::string("loop = (function() ") + kLoop + " end)()");
     LuaFunction loop = vm.GetFunction("loop");
     LuaRef a = vm.GetGlobal("a");
+    const long before = g_allocations.load();
     for (auto _ : state) loop.Call(a);
+    AllocationsPer(state, before, "allocs/call", 1000);
 }
 BENCHMARK(BM_BoundMethod);
 

@@ -34,6 +34,9 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
                                (gameObject() ? gameObject()->name() : std::string()) +
                                "\": the behaviour is not active and enabled");
     hasRoutines_ = true;
+    // Disabling, deactivating and Destroy stop the behaviour's routines (Lifecycle), so its
+    // routines need no per-step owner check, except one started after Destroy was requested.
+    if (!IsDestroyRequested()) return Runtime::Current().routines().Start(std::move(routine), this);
     Ref<Behaviour> self(this);
     return Runtime::Current().routines().Start(std::move(routine), this, [self] {
         return self && self->isActiveAndEnabled() && !self->IsDestroyRequested();

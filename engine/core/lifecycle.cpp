@@ -1,6 +1,7 @@
 #include "engine/core/lifecycle.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/core/component.h"
@@ -19,6 +20,19 @@ void NullOut(std::vector<Behaviour*>& list, const Behaviour* b) {
 void NullOut(std::vector<Object*>& list, const Object* o) {
     for (auto& p : list)
         if (p == o) p = nullptr;
+}
+
+// Entries of the active list carry in their low bit whether the behaviour takes per-frame calls
+// (started and not being destroyed), so the per-frame passes read no behaviour they skip.
+constexpr uintptr_t kReadyBit = 1;
+Behaviour* Untagged(Behaviour* entry) {
+    return reinterpret_cast<Behaviour*>(reinterpret_cast<uintptr_t>(entry) & ~kReadyBit);
+}
+bool IsReady(const Behaviour* entry) {
+    return (reinterpret_cast<uintptr_t>(entry) & kReadyBit) != 0;
+}
+Behaviour* Tagged(Behaviour* b, bool ready) {
+    return reinterpret_cast<Behaviour*>(reinterpret_cast<uintptr_t>(b) | (ready ? kReadyBit : 0));
 }
 }  // namespace
 
@@ -91,7 +105,7 @@ void Lifecycle::SetEnabled(Behaviour& b, bool enabled) {
 void Lifecycle::Enable(Behaviour& b) {
     b.enableNotified_ = true;
     b.activeSlot_ = static_cast<int>(active_.size());
-    active_.push_back(&b);
+    active_.push_back(Tagged(&b, b.started_ && !b.IsDestroyRequested()));
     if (!b.started_) pendingStart_.push_back(&b);
     b.OnEnable();
 }
@@ -110,10 +124,10 @@ void Lifecycle::Disable(Behaviour& b) {
 void Lifecycle::Compact() {
     if (holes_ == 0) return;
     size_t out = 0;
-    for (Behaviour* b : active_) {
-        if (!b) continue;
-        b->activeSlot_ = static_cast<int>(out);
-        active_[out++] = b;
+    for (Behaviour* entry : active_) {
+        if (!entry) continue;
+        Untagged(entry)->activeSlot_ = static_cast<int>(out);
+        active_[out++] = entry;
     }
     active_.resize(out);
     holes_ = 0;
@@ -125,8 +139,8 @@ void Lifecycle::ForEachActive(F&& call) {
     ++iterating_;
     // Behaviours enabled during the loop are appended and wait for the next frame (they start first).
     for (size_t i = 0, n = active_.size(); i < n; ++i) {
-        Behaviour* b = active_[i];
-        if (b && b->started_ && !b->IsDestroyRequested()) call(*b);
+        Behaviour* entry = active_[i];
+        if (IsReady(entry)) call(*Untagged(entry));
     }
     if (--iterating_ == 0) Compact();
 }
@@ -139,6 +153,7 @@ void Lifecycle::RunPendingStarts() {
             Behaviour* b = startBatch_[i];
             if (!b || b->started_ || b->activeSlot_ < 0 || b->IsDestroyRequested()) continue;
             b->started_ = true;
+            active_[b->activeSlot_] = Tagged(b, true);
             b->Start();
         }
         startBatch_.clear();
@@ -159,14 +174,14 @@ void Lifecycle::RunLateUpdate() {
 void Lifecycle::RunFocus(bool focus) {
     ++iterating_;
     for (size_t i = 0, n = active_.size(); i < n; ++i)
-        if (Behaviour* b = active_[i]; b && !b->IsDestroyRequested()) b->OnApplicationFocus(focus);
+        if (Behaviour* b = Untagged(active_[i]); b && !b->IsDestroyRequested()) b->OnApplicationFocus(focus);
     if (--iterating_ == 0) Compact();
 }
 
 void Lifecycle::RunPause(bool paused) {
     ++iterating_;
     for (size_t i = 0, n = active_.size(); i < n; ++i)
-        if (Behaviour* b = active_[i]; b && !b->IsDestroyRequested()) b->OnApplicationPause(paused);
+        if (Behaviour* b = Untagged(active_[i]); b && !b->IsDestroyRequested()) b->OnApplicationPause(paused);
     if (--iterating_ == 0) Compact();
 }
 
@@ -184,17 +199,31 @@ void Lifecycle::RunQuit() {
 
 void Lifecycle::Destroy(Object* object) {
     if (!object || object->IsDestroyRequested()) return;
+    // No more per-frame calls or routines for a behaviour from the request on.
+    const auto unready = [this](Behaviour& b) {
+        if (b.activeSlot_ >= 0) active_[b.activeSlot_] = Tagged(&b, false);
+        b.StopAllCoroutines();
+    };
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         if (go->destroying_) return;
         go->MarkDestroyRequestedTree();
+        const auto unreadyTree = [&unready](auto& self, GameObject& g) -> void {
+            for (size_t i = 0; i < g.components_.size(); ++i)
+                if (auto* b = dynamic_cast<Behaviour*>(g.components_[i].get())) unready(*b);
+            for (size_t i = 0; i < g.transform_->children().size(); ++i)
+                self(self, *g.transform_->children()[i]->gameObject());
+        };
+        unreadyTree(unreadyTree, *go);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         if (dynamic_cast<Transform*>(c))
             throw std::invalid_argument("a Transform cannot be destroyed; destroy its game object");
         c->MarkDestroyRequested();
+        if (auto* b = dynamic_cast<Behaviour*>(c)) unready(*b);
     } else if (adopted_.count(object)) {
         object->MarkDestroyRequested();
     } else {
-        throw std::invalid_argument("only game objects, components and objects made at run time are destroyed by the engine");
+        throw std::invalid_argument(
+            "only game objects, components and objects made at run time are destroyed by the engine");
     }
     pendingDestroy_.push_back(object);
 }
@@ -220,7 +249,8 @@ void Lifecycle::DestroyImmediate(Object* object) {
         std::unique_ptr<Object> dying = std::move(it->second);
         adopted_.erase(it);
     } else {
-        throw std::invalid_argument("only game objects, components and objects made at run time are destroyed by the engine");
+        throw std::invalid_argument(
+            "only game objects, components and objects made at run time are destroyed by the engine");
     }
 }
 

@@ -2,17 +2,54 @@
 // Protected calls into Lua and the guard that every lua_CFunction of the binding layer runs behind.
 #include <functional>
 
+#include "engine/script/vm_handle.h"
+
 struct lua_State;
 
 namespace Engine::Script {
+
+struct Context;
 
 // Calls the function below `nargs` arguments on L's stack in protected mode. On success leaves
 // `nresults` results (LUA_MULTRET: all). On a script error pops everything it pushed and throws
 // ScriptError with the script's message and traceback.
 void ProtectedCall(lua_State* L, int nargs, int nresults);
 
+// A protected call in two halves, for callers that push the function themselves: BeginCall
+// readies the message handler (the resident one when it serves this stack level, else one
+// pushed now); the caller pushes the function and its arguments; FinishCall calls, leaves no
+// results and returns the stack to `base`. A script error throws ScriptError with the stack at
+// `base`; so does a call nested too deep, from BeginCall, before anything is pushed.
+struct CallFrame {
+    Context* ctx;
+    int base;     // the top before the call
+    int handler;  // stack index of the message handler
+};
+CallFrame BeginCall(lua_State* L);
+void FinishCall(lua_State* L, const CallFrame& frame, int nargs);
+
 // Registers the traceback handler of L's VM (once, at VM creation).
 void InstallMessageHandler(lua_State* L);
+
+// Keeps the VM's traceback handler on top of L's stack while it lives, so protected calls made
+// from the same stack level (a host's per-frame calls) use it instead of pushing one each. The
+// stack must be back to the handler when it ends. Scopes nest.
+class ResidentHandler {
+public:
+    explicit ResidentHandler(lua_State* L);
+    ~ResidentHandler();
+    ResidentHandler(const ResidentHandler&) = delete;
+    ResidentHandler& operator=(const ResidentHandler&) = delete;
+
+private:
+    lua_State* L_;
+    VMHandlePtr handle_;
+    int index_ = 0;
+    struct {
+        int handler = 0, depth = 0;
+        lua_State* state = nullptr;
+    } previous_;
+};
 
 // Runs `fn` catching every C++ exception. Returns fn's result count, or -1 with the error message
 // pushed (the caller raises it with lua_error from a frame without live C++ objects).

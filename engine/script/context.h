@@ -32,6 +32,11 @@ struct Context {
     unsigned generation = 0;  // distinguishes VMs that reuse an address
     int messageHandler = -2;  // registry ref of the traceback handler (LUA_NOREF until set)
     int callDepth = 0;        // protected calls from C++ now running
+    // The traceback handler a ResidentHandler keeps on residentState's stack (0 = none), valid
+    // while callDepth is the depth it was pushed at.
+    int residentHandler = 0;
+    int residentDepth = 0;
+    lua_State* residentState = nullptr;
 
     ClassData* Find(std::type_index type) const {
         auto it = classes.find(type);

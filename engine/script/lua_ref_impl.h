@@ -3,23 +3,25 @@
 #include <utility>
 
 #include "engine/script/call.h"
-#include "engine/script/stack.h"
 #include "engine/script/script_error.h"
+#include "engine/script/stack.h"
 
 namespace Engine::Script {
 
 template <class... A>
 bool LuaFunction::Call(A&&... args) const {
-    lua_State* L = nullptr;
-    if (!Prepare(L)) return false;
-    int base = lua_gettop(L) - 1;
+    if (!holder_ || !holder_->vm || !holder_->vm->Open()) return false;
+    lua_State* L = holder_->vm->L;
+    holder_->vm->AssertThread();
+    const CallFrame frame = BeginCall(L);
     try {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, holder_->ref);
         (Script::Push(L, std::forward<A>(args)), ...);
+        FinishCall(L, frame, sizeof...(A));
     } catch (...) {
-        lua_settop(L, base);
+        lua_settop(L, frame.base);
         throw;
     }
-    ProtectedCall(L, sizeof...(A), 0);
     return true;
 }
 

@@ -50,7 +50,7 @@ std::vector<std::string> Words(const std::string& args) {
     return words;
 }
 
-// Targets and linked libraries of one CMakeLists.txt.
+// Targets and linked libraries of one CMakeLists.txt or of a .cmake file it includes.
 void ParseLists(const std::string& text, Module& module) {
     static const std::regex call(R"(([A-Za-z_][A-Za-z0-9_]*)\s*\(([^)]*)\))");
     static const std::set<std::string> keywords = {"PUBLIC", "PRIVATE", "INTERFACE", "STATIC", "SHARED", "MODULE",
@@ -68,6 +68,8 @@ void ParseLists(const std::string& text, Module& module) {
                 if (words[i] == "DEPS") inDeps = true;
                 else if (inDeps) module.deps.insert(words[i]);
             }
+        } else if (name == "set") {  // lists of libraries kept in included files
+            for (size_t i = 1; i < words.size(); ++i) module.deps.insert(words[i]);
         } else if (name == "target_link_libraries") {
             for (size_t i = 1; i < words.size(); ++i)
                 if (!keywords.count(words[i])) module.deps.insert(words[i]);
@@ -149,6 +151,9 @@ std::map<std::string, Module> ReadModules(const fs::path& root, const std::vecto
             Module module;
             module.folder = fs::relative(entry.path().parent_path(), root).generic_string();
             ParseLists(ReadText(entry.path()), module);
+            for (const auto& part : fs::directory_iterator(entry.path().parent_path()))
+                if (part.is_regular_file() && part.path().extension() == ".cmake")
+                    ParseLists(ReadText(part.path()), module);
             modules[module.folder] = std::move(module);
         }
     }

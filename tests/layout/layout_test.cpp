@@ -94,5 +94,16 @@ TEST_F(PlantedTree, ReportsAModuleCycle) {
     EXPECT_EQ(report.errors[0], "cycle: kestrune/core/p -> kestrune/core/q -> kestrune/core/r -> kestrune/core/p");
 }
 
+TEST_F(PlantedTree, ReadsDependenciesKeptInIncludedCmakeFiles) {
+    Write("engine/a/CMakeLists.txt", "kes_library(engine_a)\n");
+    Write("engine/a/a.h", "#pragma once\n");
+    Write("kestrune/core/x/CMakeLists.txt",
+          "include(${CMAKE_CURRENT_LIST_DIR}/x_deps.cmake)\nkes_library(kes_core_x DEPS ${x_deps})\n");
+    Write("kestrune/core/x/x_deps.cmake", "set(x_deps engine_a)\n");
+    Write("kestrune/core/x/x.cpp", "#include \"engine/a/a.h\"\n");
+    const LayoutReport report = Check();
+    EXPECT_TRUE(report.errors.empty()) << Listed(report);
+}
+
 }  // namespace
 }  // namespace Kestrune::Layout

@@ -167,6 +167,7 @@ ExecuteResult CoroutineScheduler::Step(CoroutineInfo& info) {
         if (info.enumeratorStack.empty()) return {};
         return {std::nullopt, nullptr, EExecuteState::Continue};
     }
+    if (info.currentEnumerator.YieldedNothing()) return {std::nullopt, nullptr, EExecuteState::Continue};
     Yielded value = info.currentEnumerator.TakeCurrent();
     if (auto* event = std::get_if<CoroutineEvent*>(&value))
         return {std::nullopt, *event, EExecuteState::Pending};

@@ -30,6 +30,8 @@ public:
     bool MoveNext();
     // The value of the last yield, moved out.
     auto TakeCurrent();
+    // The last yield was `co_yield nullptr` (wait one frame).
+    bool YieldedNothing() const noexcept;
 
 private:
     explicit Enumerator(Handle handle) noexcept : handle_(handle) {}
@@ -75,5 +77,6 @@ struct Enumerator::promise_type {
 };
 
 inline auto Enumerator::TakeCurrent() { return std::exchange(handle_.promise().current, Yielded{}); }
+inline bool Enumerator::YieldedNothing() const noexcept { return handle_.promise().current.index() == 0; }
 
 }  // namespace Kestrune

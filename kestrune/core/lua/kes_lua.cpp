@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/log/debug.h"
+#include "engine/script/call.h"
 #include "engine/script/frame_driver.h"
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
@@ -198,18 +199,21 @@ void KesLua::OnSceneLoaded(int buildIndex) {
 
 void KesLua::FixedUpdate() {
     if (!IsRunning()) return;
+    const Engine::Script::ResidentHandler resident(vm_->State());  // one handler for the frame's calls
     Logged([&] { fixedUpdateFunc_.Call(); });
     Logged([&] { driver_->OnFixedUpdate(static_cast<float>(Engine::Time::fixedDeltaTime())); });
 }
 
 void KesLua::Update() {
     if (!IsRunning()) return;
+    const Engine::Script::ResidentHandler resident(vm_->State());  // one handler for the frame's calls
     Logged([&] { updateFunc_.Call(); });
     Logged([&] { driver_->OnUpdate(static_cast<float>(Engine::Time::deltaTime())); });
 }
 
 void KesLua::LateUpdate() {
     if (!IsRunning()) return;
+    const Engine::Script::ResidentHandler resident(vm_->State());  // one handler for the frame's calls
     Logged([&] { lateUpdateFunc_.Call(); });
     Logged([&] { driver_->OnLateUpdate(static_cast<float>(Engine::Time::deltaTime())); });
 }

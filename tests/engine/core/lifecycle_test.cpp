@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/application.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -252,6 +255,65 @@ TEST_F(LifecycleTest, RoutinesStopWithTheirBehaviour) {
     Destroy(go);  // stops at once, not at the end of the frame
     rt.RunFrames(3);
     EXPECT_EQ(steps, 4);
+    EXPECT_EQ(rt.routines().Count(), 0u);
+}
+
+// Destroy of a parent, asked from an earlier behaviour's Update, ends the per-frame calls and
+// routines of the whole tree in that same frame; a routine started after the request does not
+// resume either.
+TEST_F(LifecycleTest, DestroyRequestEndsCallsAndRoutinesOfTheTreeAtOnce) {
+    int updates = 0, lateUpdates = 0;  // outlive the counter, freed at the end of the frame
+    struct Counter : Behaviour {
+        int* updates = nullptr;
+        int* lateUpdates = nullptr;
+        void Update() override { ++*updates; }
+        void LateUpdate() override { ++*lateUpdates; }
+    };
+    struct Killer : Behaviour {
+        GameObject* target = nullptr;
+        void Update() override {
+            if (target) Destroy(std::exchange(target, nullptr));
+        }
+    };
+    auto* killer = GameObject::Create("killer")->AddComponent<Killer>();
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform());
+    auto* counter = child->AddComponent<Counter>();
+    counter->updates = &updates;
+    counter->lateUpdates = &lateUpdates;
+    int steps = 0, lateSteps = 0;
+    auto counting = [](int& n) -> Routine {
+        for (;;) {
+            ++n;
+            co_yield WaitNextFrame{};
+        }
+    };
+    rt.RunFrames(1);
+    counter->StartCoroutine(counting(steps));
+    rt.RunFrames(2);
+    ASSERT_EQ(updates, 3);
+    ASSERT_EQ(steps, 2);
+    killer->target = parent;
+    struct LateStarter : Behaviour {
+        Behaviour* on = nullptr;
+        int* n = nullptr;
+        std::function<Routine(int&)> make;
+        void LateUpdate() override {
+            if (on && on->IsDestroyRequested()) on->StartCoroutine(make(*n)), on = nullptr;
+        }
+    };
+    auto* late = GameObject::Create("late")->AddComponent<LateStarter>();
+    late->on = counter;
+    late->n = &lateSteps;
+    late->make = counting;
+    rt.RunFrames(1);  // the destroy comes before the counter's turn
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(lateUpdates, 3);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(lateSteps, 1);  // its first step only
+    rt.RunFrames(2);
+    EXPECT_EQ(lateSteps, 1);
     EXPECT_EQ(rt.routines().Count(), 0u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/script/call.h"
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
 
@@ -223,6 +224,65 @@ TEST(Int64Test, ExactNumbersAndBoxes) {
               std::string::npos);
     EXPECT_NE(vm.DoString("return select(2, pcall(int64.new, 'x1'))").at(0).ToString().find("not a 64-bit integer"),
               std::string::npos);
+}
+
+}  // namespace
+}  // namespace Engine::Script
+
+namespace Engine::Script {
+namespace {
+
+// Calls made while a ResidentHandler keeps the handler on the stack: errors keep their traceback
+// at the top level and from a callback (whose frame cannot reach the resident slot), the stack
+// is back at the handler after each call, and empty after the scope.
+TEST(ResidentHandlerTest, CallsKeepTracebacksAndTheStackBalanced) {
+    LuaVM vm;
+    lua_State* L = vm.State();
+    vm.DoString("n = 0 function tick() n = n + 1 end function fail() error('boom') end", "=game");
+    vm.DoString("function outer() bridge() end", "=caller");
+    LuaFunction tick = vm.GetFunction("tick"), fail = vm.GetFunction("fail"), outer = vm.GetFunction("outer");
+    std::string nested;
+    vm.SetGlobal("bridge", std::function<void()>([&] {
+                     try {
+                         fail.Call();
+                     } catch (const ScriptError& e) {
+                         nested = e.Traceback();
+                     }
+                 }));
+    {
+        ResidentHandler resident(L);
+        const int base = lua_gettop(L);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(tick.Call());
+        EXPECT_EQ(lua_gettop(L), base);
+        for (int i = 0; i < 2; ++i) {
+            try {
+                fail.Call();
+                ADD_FAILURE() << "no error";
+            } catch (const ScriptError& e) {
+                EXPECT_EQ(e.Message(), "game:1: boom");
+                EXPECT_NE(e.Traceback().find("game:1"), std::string::npos) << e.Traceback();
+            }
+            EXPECT_EQ(lua_gettop(L), base);
+        }
+        outer.Call();
+        EXPECT_NE(nested.find("game:1"), std::string::npos) << nested;
+        EXPECT_NE(nested.find("caller:1"), std::string::npos) << nested;
+        EXPECT_EQ(vm.DoString("return n").at(0).ToString(), "3");
+        EXPECT_EQ(lua_gettop(L), base);
+    }
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// A scope whose VM closes inside it ends without touching the closed state.
+TEST(ResidentHandlerTest, VMClosedInsideTheScope) {
+    LuaVM vm;
+    vm.DoString("function f() end");
+    LuaFunction f = vm.GetFunction("f");
+    {
+        ResidentHandler resident(vm.State());
+        vm.Close();
+        EXPECT_FALSE(f.Call());
+    }
 }
 
 }  // namespace
