@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/ui/widget_event.h"
 #include "engine/core/ref.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 
 namespace Engine {
@@ -16,13 +18,14 @@ class TypeRegistry;
 
 struct OptionData {
     std::string text;
+    Ref<Sprite> image;  // shown beside the text; none for a text-only option
 };
 
 class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ICancelHandler {
 public:
     static constexpr int kListSortingOrder = 30000;
 
-    Event<int> onValueChanged;
+    WidgetEvent<int> onValueChanged;
     Ref<Text> captionText;  // shows the selected option's text
     float itemHeight = 20;
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/event.h"
+#include "engine/ui/widget_event.h"
 #include "engine/core/ref.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -19,8 +20,8 @@ public:
     Ref<Text> textComponent;  // shows the text
     Ref<Graphic> placeholder;  // shown while the text is empty
     int characterLimit = 0;
-    Event<const std::string&> onValueChanged;
-    Event<const std::string&> onEndEdit;
+    WidgetEvent<const std::string&> onValueChanged;
+    WidgetEvent<const std::string&> onEndEdit;
 
     const std::string& text() const { return text_; }
     void SetText(std::string value) { Set(std::move(value), true); }

@@ -7,6 +7,18 @@
 
 namespace Engine {
 
+void RectTransform::SetOffsetMin(Vector2 value) {
+    const Vector2 offset = value - offsetMin();
+    sizeDelta -= offset;
+    anchoredPosition += Vector2::Scale(offset, Vector2(1, 1) - pivot);
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    const Vector2 offset = value - offsetMax();
+    sizeDelta += offset;
+    anchoredPosition += Vector2::Scale(offset, pivot);
+}
+
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform() ? transform()->parent() : nullptr;
     return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
@@ -22,7 +34,8 @@ Rect RectTransform::rect() const {
     if (parentRect()) {
         const Vector2 span = anchorMax - anchorMin;
         size += Vector2::Scale(span, ParentSize());
-    } else if (const Canvas* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsScreenSpace()) {
+    } else if (const Canvas* canvas = gameObject()->GetComponent<Canvas>();
+               canvas && canvas->IsScreenSpace()) {
         const float scale = canvas->scaleFactor();
         size = Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) / scale;
     }
@@ -70,7 +83,8 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) {
 
 Vector2 RectTransform::ScreenPointToLocal(Vector2 screenPoint) {
     ApplyLayout();
-    const Vector3 local = transform()->worldToLocalMatrix().MultiplyPoint3x4(Vector3(screenPoint.x, screenPoint.y, 0));
+    const Vector3 local =
+        transform()->worldToLocalMatrix().MultiplyPoint3x4(Vector3(screenPoint.x, screenPoint.y, 0));
     return Vector2(local.x, local.y);
 }
 

@@ -20,6 +20,13 @@ public:
     Vector2 anchoredPosition{0, 0};
     Vector2 sizeDelta{100, 100};
 
+    // The lower-left and upper-right corners relative to the anchors; setting one moves that
+    // corner and keeps the other.
+    Vector2 offsetMin() const { return anchoredPosition - Vector2::Scale(sizeDelta, pivot); }
+    Vector2 offsetMax() const { return anchoredPosition + Vector2::Scale(sizeDelta, Vector2(1, 1) - pivot); }
+    void SetOffsetMin(Vector2 value);
+    void SetOffsetMax(Vector2 value);
+
     // The rectangle relative to the pivot, in local units.
     Rect rect() const;
     // The parent's RectTransform (none at a layout root).

@@ -1,12 +1,14 @@
 #include "engine/ui/register_types.h"
 
+#include "engine/content/content_loaders.h"
 #include "engine/core/core_types.h"
+#include "engine/render/register_types.h"
 #include "engine/types/type_registry.h"
 #include "engine/ui/button.h"
-#include "engine/render/register_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/event_data.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/input_field.h"
@@ -14,14 +16,19 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/sprite_image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_animation.h"
 
 namespace Engine {
 
 void RegisterUiTypes(TypeRegistry& r) {
     RegisterCoreTypes(r);
     RegisterRenderTypes(r);
+    RegisterContentTypes(r);
+    RegisterSpriteTypes(r);
     r.RegisterEnum<RenderMode>("Engine.RenderMode")
         .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay)
         .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera)
@@ -31,18 +38,32 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Value("ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize)
         .Value("ConstantPhysicalSize", ScaleMode::ConstantPhysicalSize);
     r.RegisterEnum<TextAnchor>("Engine.TextAnchor")
-        .Value("UpperLeft", TextAnchor::UpperLeft).Value("UpperCenter", TextAnchor::UpperCenter)
-        .Value("UpperRight", TextAnchor::UpperRight).Value("MiddleLeft", TextAnchor::MiddleLeft)
-        .Value("MiddleCenter", TextAnchor::MiddleCenter).Value("MiddleRight", TextAnchor::MiddleRight)
-        .Value("LowerLeft", TextAnchor::LowerLeft).Value("LowerCenter", TextAnchor::LowerCenter)
+        .Value("UpperLeft", TextAnchor::UpperLeft)
+        .Value("UpperCenter", TextAnchor::UpperCenter)
+        .Value("UpperRight", TextAnchor::UpperRight)
+        .Value("MiddleLeft", TextAnchor::MiddleLeft)
+        .Value("MiddleCenter", TextAnchor::MiddleCenter)
+        .Value("MiddleRight", TextAnchor::MiddleRight)
+        .Value("LowerLeft", TextAnchor::LowerLeft)
+        .Value("LowerCenter", TextAnchor::LowerCenter)
         .Value("LowerRight", TextAnchor::LowerRight);
     r.RegisterEnum<HorizontalWrapMode>("Engine.HorizontalWrapMode")
-        .Value("Wrap", HorizontalWrapMode::Wrap).Value("Overflow", HorizontalWrapMode::Overflow);
+        .Value("Wrap", HorizontalWrapMode::Wrap)
+        .Value("Overflow", HorizontalWrapMode::Overflow);
     r.RegisterEnum<VerticalWrapMode>("Engine.VerticalWrapMode")
-        .Value("Truncate", VerticalWrapMode::Truncate).Value("Overflow", VerticalWrapMode::Overflow);
+        .Value("Truncate", VerticalWrapMode::Truncate)
+        .Value("Overflow", VerticalWrapMode::Overflow);
+    r.RegisterEnum<MoveDirection>("Engine.EventSystems.MoveDirection")
+        .Value("Left", MoveDirection::Left)
+        .Value("Up", MoveDirection::Up)
+        .Value("Right", MoveDirection::Right)
+        .Value("Down", MoveDirection::Down)
+        .Value("None", MoveDirection::None);
     r.RegisterEnum<SliderDirection>("Engine.Slider.Direction")
-        .Value("LeftToRight", SliderDirection::LeftToRight).Value("RightToLeft", SliderDirection::RightToLeft)
-        .Value("BottomToTop", SliderDirection::BottomToTop).Value("TopToBottom", SliderDirection::TopToBottom);
+        .Value("LeftToRight", SliderDirection::LeftToRight)
+        .Value("RightToLeft", SliderDirection::RightToLeft)
+        .Value("BottomToTop", SliderDirection::BottomToTop)
+        .Value("TopToBottom", SliderDirection::TopToBottom);
 
     r.Register<Rect>("Engine.Rect")
         .Field("x", &Rect::x)
@@ -73,13 +94,17 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
     r.Register<GraphicRaycaster, Behaviour>("Engine.GraphicRaycaster");
-    r.Register<EventSystem, Behaviour>("Engine.EventSystem").Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+    r.Register<EventSystem, Behaviour>("Engine.EventSystem")
+        .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
     r.Register<StandaloneInputModule, Behaviour>("Engine.StandaloneInputModule");
 
     r.Register<Graphic, Behaviour>("Engine.Graphic")
         .Field<Color, Graphic>("color", &Graphic::color)
         .Field<bool, Graphic>("raycastTarget", &Graphic::raycastTarget);
     r.Register<Image, Graphic>("Engine.Image");
+    r.Register<SpriteImage, Image>("Engine.SpriteImage")
+        .Field("sprite", &SpriteImage::sprite)
+        .Field("fillAmount", &SpriteImage::fillAmount);
     r.Register<RawImage, Graphic>("Engine.RawImage")
         .Field("texture", &RawImage::texture)
         .Field("uvRect", &RawImage::uvRect);
@@ -96,7 +121,8 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field<bool, Selectable>("interactable", &Selectable::interactable)
         .Field<Ref<Graphic>, Selectable>("targetGraphic", &Selectable::targetGraphic);
     r.Register<Button, Selectable>("Engine.Button");
-    r.Register<ToggleGroup, Behaviour>("Engine.ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    r.Register<ToggleGroup, Behaviour>("Engine.ToggleGroup")
+        .Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
     r.Register<Toggle, Selectable>("Engine.Toggle")
         .Field("isOn", &Toggle::isOn_)
         .Field("group", &Toggle::group_)
@@ -108,7 +134,9 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("maxValue", &Slider::maxValue_)
         .Field("wholeNumbers", &Slider::wholeNumbers_)
         .Field("value", &Slider::value_);
-    r.Register<OptionData>("Engine.Dropdown.OptionData").Field("text", &OptionData::text);
+    r.Register<OptionData>("Engine.Dropdown.OptionData")
+        .Field("text", &OptionData::text)
+        .Field("image", &OptionData::image);
     r.Register<Dropdown, Selectable>("Engine.Dropdown")
         .Field("captionText", &Dropdown::captionText)
         .Field("itemHeight", &Dropdown::itemHeight)
@@ -120,6 +148,26 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("placeholder", &InputField::placeholder)
         .Field("characterLimit", &InputField::characterLimit)
         .Field("text", &InputField::text_);
+    r.Register<AnimationEventData>("Engine.AnimationEvent")
+        .Field("time", &AnimationEventData::time)
+        .Field("functionName", &AnimationEventData::functionName);
+    r.Register<UIAnimation, Behaviour>("Engine.UIAnimation")
+        .Field("length", &UIAnimation::length)
+        .Field("loop", &UIAnimation::loop)
+        .Field("playOnAwake", &UIAnimation::playOnAwake)
+        .Field("events", &UIAnimation::events);
+    r.Register<BaseEventData>("Engine.EventSystems.BaseEventData");
+    r.Register<PointerEventData, BaseEventData>("Engine.EventSystems.PointerEventData")
+        .Field("pointerId", &PointerEventData::pointerId)
+        .Field("position", &PointerEventData::position)
+        .Field("delta", &PointerEventData::delta)
+        .Field("pressPosition", &PointerEventData::pressPosition)
+        .Field("scrollDelta", &PointerEventData::scrollDelta)
+        .Field("clickCount", &PointerEventData::clickCount)
+        .Field("dragging", &PointerEventData::dragging);
+    r.Register<AxisEventData, BaseEventData>("Engine.EventSystems.AxisEventData")
+        .Field("moveVector", &AxisEventData::moveVector)
+        .Field("moveDir", &AxisEventData::moveDir);
     r.Register<ScrollRect, Behaviour>("Engine.ScrollRect")
         .Field("content", &ScrollRect::content)
         .Field("viewport", &ScrollRect::viewport)

@@ -2,6 +2,7 @@
 // Slider: a value between minValue and maxValue (whole numbers optionally), set by code or by
 // pressing and dragging along the slider's rectangle. onValueChanged reports real changes.
 #include "engine/core/event.h"
+#include "engine/ui/widget_event.h"
 #include "engine/core/ref.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -14,7 +15,7 @@ enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, 
 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:
-    Event<float> onValueChanged;
+    WidgetEvent<float> onValueChanged;
     SliderDirection direction = SliderDirection::LeftToRight;
     Ref<RectTransform> fillRect;  // stretched from the start to the value
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/ui/widget_event.h"
 #include "engine/core/ref.h"
 #include "engine/ui/selectable.h"
 
@@ -14,7 +15,7 @@ class TypeRegistry;
 
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
-    Event<bool> onValueChanged;
+    WidgetEvent<bool> onValueChanged;
     Ref<Graphic> graphic;  // the check mark: enabled while on
 
     bool isOn() const { return isOn_; }

@@ -133,6 +133,9 @@ TEST_F(SampleGameE2ETest, FirstRunPatchesAndPlaysSecondRunPatchesNothing) {
                                  "Sample game: sound ended", "Sample game: particle effect started",
                                  "Sample game: particle effect ended", "Sample game: music ended",
                                  "Sample game: quitting"});
+    ExpectInOrder(first.output, {"Sample game: the panel shows \"Welcome to the sample game\"",
+                                 "Sample game: the button \"Hello\" was clicked on ButtonHello",
+                                 "Sample game: quitting"});
     EXPECT_EQ(ContentDownloads(), 3u);  // Main.lua, the script package, GameInfo.txt
     EXPECT_TRUE(fs::exists(work / "persistent/LuaBases/Main.lua"));
     EXPECT_EQ(hub->ConnectionCount(), 1u);

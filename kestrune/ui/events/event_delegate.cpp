@@ -15,7 +15,8 @@ void EventDelegate::operator()(UILuaEvent* sender) const {
 }
 
 bool EventDelegate::operator==(const EventDelegate& other) const {
-    if (native_ || other.native_) return native_ && other.native_ && identity_ && identity_ == other.identity_;
+    if (native_ || other.native_)
+        return native_ && other.native_ && identity_ && identity_ == other.identity_;
     return script_.Valid() && script_ == other.script_;
 }
 

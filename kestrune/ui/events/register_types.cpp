@@ -1,6 +1,8 @@
 #include "kestrune/ui/events/register_types.h"
 
 #include "engine/types/type_registry.h"
+#include "kestrune/ui/events/event_click_penetrate.h"
+#include "kestrune/ui/events/ui_animation_event.h"
 #include "kestrune/ui/events/ui_event.h"
 #include "kestrune/ui/root/register_types.h"
 
@@ -36,7 +38,23 @@ void RegisterUiEventsTypes(Engine::TypeRegistry& r) {
         .Field("_clickPassEvent", &UIEvent::_clickPassEvent)
         .Hidden()
         .Field("PressScale", &UIEvent::PressScale)
-        .Field("ClickAudioKey", &UIEvent::ClickAudioKey);
+        .Field("ClickAudioKey", &UIEvent::ClickAudioKey)
+        .Field("OnPointerDownEvent", &UIEvent::OnPointerDownEvent)
+        .Hidden()
+        .Field("OnPointerUpEvent", &UIEvent::OnPointerUpEvent)
+        .Hidden()
+        .Field("OnHighlightOnEvent", &UIEvent::OnHighlightOnEvent)
+        .Hidden()
+        .Field("OnHighlightOffEvent", &UIEvent::OnHighlightOffEvent)
+        .Hidden()
+        .Field("OnInteractiveOnEvent", &UIEvent::OnInteractiveOnEvent)
+        .Hidden()
+        .Field("OnInteractiveOffEvent", &UIEvent::OnInteractiveOffEvent)
+        .Hidden();
+    r.Register<EventClickPenetrate, Engine::Behaviour>("Kestrune.UI.EventClickPenetrate")
+        .Field("IsPenetrate", &EventClickPenetrate::IsPenetrate);
+    r.Register<UIAnimationEvent, Engine::Behaviour>("Kestrune.UI.UIAnimationEvent")
+        .Field("AnimationId", &UIAnimationEvent::AnimationId);
 }
 
 }  // namespace Kestrune::UI

@@ -2,24 +2,23 @@
 // UIEvent: the event component of a clickable or selectable element. Each toolkit event is
 // stored in EventData and delivered to the listeners of its trigger; a click first plays the
 // element's click sound. Press, release and click can be passed on to the element beneath.
-// A short press-scale animation runs when PressScale is on.
+// A short press-scale animation runs when PressScale is on (a tween in game time, so an idle
+// element costs nothing per frame).
+#include <memory>
 #include <string>
 
-#include "engine/core/event.h"
 #include "engine/math/vector3.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/event_interfaces.h"
+#include "kestrune/core/base/persistent_event.h"
 #include "kestrune/ui/events/ui_lua_event.h"
+#include "kestrune/ui/events/ui_utility.h"
 
 namespace Engine {
 class TypeRegistry;
 }
 
 namespace Kestrune::UI {
-
-struct UIUtility {
-    static constexpr float PRESS_SCALE_SIZE = 1.1f;
-    static constexpr float PRESS_SCALE_TIME = 0.06f;
-};
 
 class UIEvent : public UILuaEvent,
                 public Engine::ICancelHandler,
@@ -39,12 +38,12 @@ class UIEvent : public UILuaEvent,
 public:
     bool PressScale = false;
     std::string ClickAudioKey;
-    Engine::Event<> OnPointerDownEvent;
-    Engine::Event<> OnPointerUpEvent;
-    Engine::Event<> OnHighlightOnEvent;
-    Engine::Event<> OnHighlightOffEvent;
-    Engine::Event<> OnInteractiveOnEvent;
-    Engine::Event<> OnInteractiveOffEvent;
+    PersistentEvent OnPointerDownEvent;
+    PersistentEvent OnPointerUpEvent;
+    PersistentEvent OnHighlightOnEvent;
+    PersistentEvent OnHighlightOffEvent;
+    PersistentEvent OnInteractiveOnEvent;
+    PersistentEvent OnInteractiveOffEvent;
 
     // Writing fires the on or off list, also when the value does not change. The flag does not
     // stop events from being delivered.
@@ -59,6 +58,13 @@ public:
     void PlayAudio();
     // For authored end-of-edit events: EventData none, then the Submit listeners.
     void OnEndEdit();
+
+    // The handlers as scripts call them, simulating the event: `eventData` may be none (EventData
+    // then reads none). Passing a press, release or click on needs the data (its current hit):
+    // without it, with ClickPassEvent on, they throw std::invalid_argument before anything runs.
+    void SimulatePointer(UIEventTrigger trigger, const std::shared_ptr<Engine::PointerEventData>& eventData);
+    void SimulateBase(UIEventTrigger trigger, const std::shared_ptr<Engine::BaseEventData>& eventData);
+    void SimulateMove(const std::shared_ptr<Engine::AxisEventData>& eventData);
 
     virtual void OnCancel(Engine::BaseEventData& eventData) override;
     virtual void OnDeselect(Engine::BaseEventData& eventData) override;
@@ -76,12 +82,14 @@ public:
     virtual void OnUpdateSelected(Engine::BaseEventData& eventData) override;
 
     void Start() override;
-    void Update() override;
     void OnDisable() override;
 
 private:
     friend void RegisterUiEventsTypes(Engine::TypeRegistry&);
-    void Deliver(Engine::BaseEventData& eventData, UIEventTrigger trigger);
+    void Deliver(Engine::BaseEventData* eventData, UIEventTrigger trigger);
+    void PointerDown(Engine::PointerEventData* eventData);
+    void PointerUp(Engine::PointerEventData* eventData);
+    void PointerClick(Engine::PointerEventData* eventData);
     void StartScale(bool pressed);
 
     bool _interactive = true;
@@ -93,6 +101,8 @@ private:
     float _scaleTime = 0;
     bool _pressScaleStarted = false;
     bool _pressed = false;
+    // The running press-scale animation: a tween, so an idle element has no per-frame step.
+    Engine::TweenPtr _scaleTween;
 };
 
 }  // namespace Kestrune::UI

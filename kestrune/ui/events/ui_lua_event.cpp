@@ -24,11 +24,14 @@ void UILuaEvent::CallEventDelegate(UIEventTrigger triggerType) {
     _latestEventTime = static_cast<float>(Engine::Time::time());
     auto it = _eventListeners.find(triggerType);
     if (it == _eventListeners.end() || !it->second) return;
-    // The set is held for the whole delivery, so a listener may clear and rebind the element.
+    // The set is held for the whole delivery, so a listener may clear and rebind the element;
+    // the delivery covers the listeners present when it began (a listener added meanwhile
+    // waits for the next event).
     const ListenerSet set = it->second;
-    for (size_t i = 0; i < set->size(); ++i) {
+    const size_t count = set->size();
+    for (size_t i = 0; i < count && i < set->size(); ++i) {
         try {
-            const EventDelegate listener = (*set)[i];  // the set may grow while it runs
+            const EventDelegate listener = (*set)[i];  // a copy: the set may grow while it runs
             listener(this);
         } catch (...) {
             Engine::Debug::LogException(std::current_exception());

@@ -33,6 +33,7 @@ void RegisterUiPanelsTypes(Engine::TypeRegistry& r) {
         .Field("sliders", &UIPanel::sliders)
         .Field("dropdowns", &UIPanel::dropdowns)
         .Field("inputFields", &UIPanel::inputFields)
+        .Field("scrollRects", &UIPanel::scrollRects)
         .Field("events", &UIPanel::events)
         .Field("_visible", &UIPanel::_visible)
         .Hidden();  // scripts use Visible

@@ -20,13 +20,13 @@ struct TextKeyReplacer::Impl {
 TextKeyReplacer::TextKeyReplacer(const std::string& pattern) : impl_(std::make_unique<Impl>()) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF, &error,
-                                &offset, nullptr);
+    impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF,
+                                &error, &offset, nullptr);
     if (!impl_->code) {
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(error, message, sizeof message);
-        throw std::invalid_argument("bad text pattern \"" + pattern + "\" at " + std::to_string(offset) + ": " +
-                                    reinterpret_cast<const char*>(message));
+        throw std::invalid_argument("bad text pattern \"" + pattern + "\" at " + std::to_string(offset) +
+                                    ": " + reinterpret_cast<const char*>(message));
     }
 }
 

@@ -1,6 +1,9 @@
 #include "kestrune/ui/panels/ui_panel.h"
 
 #include <exception>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "engine/log/debug.h"
 #include "kestrune/ui/panels/text_key_replacer.h"
@@ -23,7 +26,9 @@ void CallProtected(const F& callback, A&&... args) {
 
 }  // namespace
 
-void UIPanel::Awake() { _canvasGroup = gameObject()->GetComponent<Engine::CanvasGroup>(); }
+void UIPanel::Awake() {
+    _canvasGroup = gameObject()->GetComponent<Engine::CanvasGroup>();
+}
 
 Engine::CanvasGroup* UIPanel::CanvasGroup() {
     if (!_canvasGroup || _canvasGroup->IsDestroyRequested())
@@ -44,7 +49,8 @@ void UIPanel::SetVisible(bool value) {
 
 Engine::GameObject* UIPanel::FindObject(std::string_view name) const {
     for (const auto& ref : objects)
-        if (Engine::GameObject* go = ref.Get(); go && !go->IsDestroyRequested() && go->name() == name) return go;
+        if (Engine::GameObject* go = ref.Get(); go && !go->IsDestroyRequested() && go->name() == name)
+            return go;
     return nullptr;
 }
 
@@ -54,8 +60,15 @@ void UIPanel::ReplaceUIText() {
     if (all.empty()) return;
     UISettings* settings = UISettings::Instance();
     if (!settings) return;
-    const TextKeyReplacer replacer(settings->TextReplacePattern());
-    for (UIText* text : all) text->SetText(replacer.Replace(text->text(), [](int32_t key) { return KesUI::GetText(key); }));
+    // The compiled pattern is kept until the settings name another one.
+    static std::string cachedPattern;
+    static std::unique_ptr<TextKeyReplacer> cachedReplacer;
+    if (!cachedReplacer || cachedPattern != settings->TextReplacePattern()) {
+        cachedReplacer = std::make_unique<TextKeyReplacer>(settings->TextReplacePattern());
+        cachedPattern = settings->TextReplacePattern();
+    }
+    const std::function<std::string(int32_t)> textOf = [](int32_t key) { return KesUI::GetText(key); };
+    for (UIText* text : all) text->SetText(cachedReplacer->Replace(text->text(), textOf));
 }
 
 void UIPanel::Initialize() {
@@ -73,8 +86,12 @@ void UIPanel::SetVisibleAndUpdate(bool visible, const Args& args) {
     UpdateActive(args);
 }
 
-void UIPanel::Open(const Args& args) { SetVisibleAndUpdate(true, args); }
-void UIPanel::Close(const Args& args) { SetVisibleAndUpdate(false, args); }
+void UIPanel::Open(const Args& args) {
+    SetVisibleAndUpdate(true, args);
+}
+void UIPanel::Close(const Args& args) {
+    SetVisibleAndUpdate(false, args);
+}
 
 void UIPanel::UpdateActive(const Args& args) {
     gameObject()->SetActive(_visible);

@@ -18,7 +18,9 @@
 #include "kestrune/ui/text/ui_text.h"
 #include "kestrune/ui/textures/ui_raw_image.h"
 #include "kestrune/ui/widgets/ui_dropdown.h"
+#include "kestrune/ui/widgets/ui_image.h"
 #include "kestrune/ui/widgets/ui_input_field.h"
+#include "kestrune/ui/widgets/ui_scroll_rect.h"
 #include "kestrune/ui/widgets/ui_slider.h"
 #include "kestrune/ui/widgets/ui_toggle.h"
 
@@ -45,11 +47,15 @@ public:
     std::vector<Engine::Ref<UISlider>> sliders;
     std::vector<Engine::Ref<UIDropdown>> dropdowns;
     std::vector<Engine::Ref<UIInputField>> inputFields;
+    std::vector<Engine::Ref<UIScrollRect>> scrollRects;
     std::vector<Engine::Ref<UIEvent>> events;
 
     std::function<void()> OnInitialize;
     OnVisibleDelegate OnVisible;
     OnVisibleDelegate OnInvisible;
+    // The script functions behind OnVisible and OnInvisible, as scripts read them back.
+    Engine::Script::LuaFunction OnVisibleFunction;
+    Engine::Script::LuaFunction OnInvisibleFunction;
     std::function<void(bool)> VisibleSetter;
 
     Engine::CanvasGroup* CanvasGroup();
@@ -69,6 +75,7 @@ public:
     UISlider* FindSlider(std::string_view name) const { return FindIn(sliders, name); }
     UIDropdown* FindDropdown(std::string_view name) const { return FindIn(dropdowns, name); }
     UIInputField* FindInputField(std::string_view name) const { return FindIn(inputFields, name); }
+    UIScrollRect* FindScrollRect(std::string_view name) const { return FindIn(scrollRects, name); }
     UILuaEvent* FindEvent(std::string_view name) const { return FindIn(events, name); }
 
     // Replaces the placeholders, calls OnInitialize, then hides the panel.

@@ -1,5 +1,5 @@
 #pragma once
-// Registers UIText. Idempotent.
+// Registers UIText, BillboardText and the text renderer's types. Idempotent.
 namespace Engine {
 class TypeRegistry;
 }

@@ -2,7 +2,8 @@
 // UIRawImageSheetSwitch: shows one cell of a sprite-sheet texture on the raw image of its
 // object by setting the image's UV rectangle from a row (from the bottom) and a cell (from the
 // left). Applied once per frame when the row, cell or sheet size changed.
-#include <cstdint>
+
+#include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -20,12 +21,26 @@ public:
     Engine::Vector2Int sheetSize{4, 4};
     Engine::Event<Engine::Vector2> onChange;  // (cell, row)
 
+    // The one listener scripts set through `onChange` (replaced on each write; an error it
+    // raises is logged).
+    const std::function<void(Engine::Vector2)>& scriptOnChange() const { return scriptOnChange_; }
+    void SetScriptOnChange(std::function<void(Engine::Vector2)> handler);
+
     void OnEnable() override;
     void Update() override;
 
 private:
+    // The state last applied, compared field by field (a sum of the fields would take different
+    // states for the same one).
+    struct State {
+        int row, cell, columns, rows;
+        bool operator==(const State&) const = default;
+    };
     Engine::Ref<Engine::RawImage> raw;
-    int64_t changeTemplate = -1;
+    State last_{};
+    bool applied_ = false;
+    std::function<void(Engine::Vector2)> scriptOnChange_;
+    Engine::Event<Engine::Vector2>::Token scriptToken_ = 0;
 };
 
 }  // namespace Kestrune

@@ -8,11 +8,11 @@ namespace Kestrune::UI {
 void UIInputField::Start() {
     Engine::InputField::Start();
     Engine::Ref<UIInputField> self(this);
-    onValueChanged.Clear();
+    onValueChanged.RemoveAllListeners();  // run-time listeners go, authored ones stay
     onValueChanged.Add([self](const std::string&) {
         if (UIInputField* f = self.Get()) CallProtected(f->onChanged, f);
     });
-    onEndEdit.Clear();
+    onEndEdit.RemoveAllListeners();
     onEndEdit.Add([self](const std::string&) {
         if (UIInputField* f = self.Get()) CallProtected(f->onSubmit, f);
     });

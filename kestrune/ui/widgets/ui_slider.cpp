@@ -7,7 +7,7 @@ namespace Kestrune::UI {
 
 void UISlider::Start() {
     Engine::Slider::Start();
-    onValueChanged.Clear();
+    onValueChanged.RemoveAllListeners();  // run-time listeners go, authored ones stay
     Engine::Ref<UISlider> self(this);
     onValueChanged.Add([self](float) {
         if (UISlider* s = self.Get()) CallProtected(s->onChanged, s);

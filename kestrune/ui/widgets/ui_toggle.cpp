@@ -7,7 +7,7 @@ namespace Kestrune::UI {
 
 void UIToggle::Start() {
     Engine::Toggle::Start();
-    onValueChanged.Clear();
+    onValueChanged.RemoveAllListeners();  // run-time listeners go, authored ones stay
     Engine::Ref<UIToggle> self(this);
     onValueChanged.Add([self](bool) {
         if (UIToggle* t = self.Get()) CallProtected(t->onChanged, t);

@@ -19,7 +19,4 @@ public:
     void OnPointerClick(Engine::PointerEventData& eventData) override;
 };
 
-// UIImage: the image widget (sprite operations come with the sprite container).
-class UIImage : public Engine::Image {};
-
 }  // namespace Kestrune::UI

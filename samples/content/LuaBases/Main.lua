@@ -1,6 +1,7 @@
--- The sample game: greets the game server through the hub connection, plays music, a sound and a
--- particle effect, and quits once both are done.
+-- The sample game: opens its panel and clicks its button, greets the game server through the hub
+-- connection, plays music, a sound and a particle effect, and quits once both are done.
 local Greeting = require "Greeting"
+local SamplePanel = require "SamplePanel"
 local SoundShow = require "SoundShow"
 local socket = require "socket.core"
 
@@ -50,11 +51,13 @@ function Main()
         Log("Sample game: the dialog closed with button " .. button)
     end, false)
     startedAt = Now()
+    SamplePanel.Open()
     SoundShow.Start()
 end
 
 function Update()
     local now = Now()
+    SamplePanel.Update()
     SoundShow.Update()
     if not connection then
         -- The connection finds the Network functions once the script host runs.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/runtime.h"
 #include "engine/types/type_registry.h"
 #include "engine/ui/ui_object.h"
+#include "kestrune/ui/text/billboard_text.h"
 #include "kestrune/ui/text/register_types.h"
 
 namespace Kestrune::UI::Tests {
@@ -81,6 +84,22 @@ TEST_F(UITextTest, DestroyingTheTextEndsItsTypeWriter) {
     Engine::Destroy(text->gameObject());
     runtime.RunFrames(12);  // no use of the destroyed text (sanitizers watch)
     SUCCEED();
+}
+
+TEST_F(UITextTest, BillboardTypeWriterStartsWithoutWaitingAFrame) {
+    auto* plate = Engine::CreateUIObject("Plate")->AddComponent<BillboardText>();
+    plate->horizontalOverflow = Engine::HorizontalWrapMode::Overflow;
+    plate->SetText("abc");
+    plate->StartTypeWriter(kInterval);
+    EXPECT_EQ(plate->maxVisibleCharacters, 1);
+    std::vector<int> perInterval;
+    for (int i = 0; i < 3; ++i) {
+        runtime.RunFrames(4);
+        perInterval.push_back(plate->maxVisibleCharacters);
+    }
+    EXPECT_EQ(perInterval, (std::vector<int>{2, 3, 99999}));
+    EXPECT_FALSE(plate->IsTyping());
+    EXPECT_THROW(plate->StartTypeWriter(std::nanf("")), std::invalid_argument);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
+#include "kestrune/ui/textures/ui_raw_image.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/log/log_capture.h"
 #include "engine/ui/graphic.h"
-#include "kestrune/ui/textures/ui_raw_image.h"
 #include "kestrune/ui/textures/ui_raw_image_raycast_filter.h"
 #include "kestrune/ui/textures/ui_raw_image_sheet_switch.h"
 #include "tests/ui/support/ui_fixture.h"
@@ -47,7 +48,7 @@ TEST_F(RawImageFilterTest, BlackAndPureGreenPassThrough) {
         Color pixel;
         bool hit;
     } cases[] = {
-        {{0, 1, 0, 1}, false}, {{0, 0, 0, 1}, false}, {{0, 0, 0, 0}, false},  // alpha is not looked at
+        {{0, 1, 0, 1}, false},   {{0, 0, 0, 1}, false},    {{0, 0, 0, 0}, false},  // alpha is not looked at
         {{0, 0.5f, 0, 1}, true}, {{0.01f, 0, 0, 1}, true}, {{0, 0, 0.01f, 1}, true}, {{1, 1, 1, 1}, true},
     };
     for (const auto& c : cases) {
@@ -78,8 +79,9 @@ TEST_F(RawImageFilterTest, AnUnreadableMaskIsReportedOnceAndTheFilterGoes) {
     runtime.Step();
     EXPECT_EQ(front->GetComponent<UIRawImageRaycastFilter>(), nullptr);
     EXPECT_EQ(log.Count(Engine::LogType::Error), 1u);
-    EXPECT_TRUE(log.Contains("Mask texture not readable, set your sprite to Texture Type 'Advanced' and check "
-                             "'Read/Write Enabled'\nTexture 'mask' is not readable"));
+    EXPECT_TRUE(
+        log.Contains("Mask texture not readable, set your sprite to Texture Type 'Advanced' and check "
+                     "'Read/Write Enabled'\nTexture 'mask' is not readable"));
 }
 
 class SheetSwitchTest : public UiFixture {
@@ -103,14 +105,17 @@ TEST_F(SheetSwitchTest, AppliesAChangeOnce) {
     EXPECT_EQ(changes, std::vector<Vector2>{Vector2(1, 2)});
 }
 
-TEST_F(SheetSwitchTest, CompensatingChangesKeepTheKey) {
+TEST_F(SheetSwitchTest, CompensatingChangesAreStillChanges) {
+    // Cell one up and columns one down: a summed change key would see no change.
     runtime.Step();
     changes.clear();
     sheet->cellIndex += 1;
     sheet->sheetSize.x -= 1;
     runtime.Step();
-    EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(image->uvRect, Rect(0, 0, 0.25f, 0.25f));
+    EXPECT_EQ(changes, std::vector<Vector2>{Vector2(1, 0)});
+    EXPECT_EQ(image->uvRect, Rect(1 / 3.0f, 0, 1 / 3.0f, 0.25f));
+    runtime.Step();
+    EXPECT_EQ(changes.size(), 1u);
 }
 
 TEST_F(SheetSwitchTest, ASheetWithoutCellsChangesNothing) {
