@@ -148,6 +148,8 @@ void RegisterApplicationTypes(Engine::TypeRegistry& types, Engine::AssetLoaderRe
     RegisterUiApplicationTypes(types, loaders);
     RegisterUiTextApplicationTypes(types, loaders);
     RegisterRenderApplicationTypes(types, loaders);
+    RegisterCharacterAppearanceApplicationTypes(types, loaders);
+    RegisterUiTexturesApplicationTypes(types, loaders);
 }
 
 }  // namespace Kestrune

@@ -21,4 +21,12 @@ void RegisterUiTextApplicationTypes(
 void RegisterRenderApplicationTypes(Engine::TypeRegistry& types,
                                     Engine::AssetLoaderRegistry& loaders);  // render pipeline and features
 
+void RegisterCharacterAppearanceApplicationTypes(
+    Engine::TypeRegistry& types,
+    Engine::AssetLoaderRegistry& loaders);  // character appearance, avatar data, combining
+
+void RegisterUiTexturesApplicationTypes(
+    Engine::TypeRegistry& types,
+    Engine::AssetLoaderRegistry& loaders);  // UI textures, name plates, flip-book
+
 }  // namespace Kestrune

@@ -1,0 +1,2 @@
+# Libraries the character appearance, avatar data, combining registration links.
+set(kes_registration_character_appearance_deps)

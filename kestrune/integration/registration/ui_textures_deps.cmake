@@ -1,0 +1,2 @@
+# Libraries the UI textures, name plates, flip-book registration links.
+set(kes_registration_ui_textures_deps)
