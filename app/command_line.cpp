@@ -47,6 +47,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.persistentDir = Value(args, i);
         } else if (arg == "--frames") {
             line.frames = ParseFrames(arg, Value(args, i));
+        } else if (arg == "--frame-png") {
+            line.framePng = Value(args, i);
         } else if (arg == "--fixed-dt") {
             line.fixedDt = ParseSeconds(arg, Value(args, i));
         } else {
@@ -57,11 +59,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string Usage() {
-    return "usage: kestrune [--content DIR] [--persistent DIR] [--frames N] [--fixed-dt S] [--help]\n"
+    return "usage: kestrune [--content DIR] [--persistent DIR] [--frames N] [--fixed-dt S] [--frame-png FILE] [--help]\n"
            "  --content DIR     built-in content folder (default: ./content)\n"
            "  --persistent DIR  persistent-data folder (default: $XDG_DATA_HOME/kestrune)\n"
            "  --frames N        stop after N frames (default: run until the application quits)\n"
            "  --fixed-dt S      deterministic clock, S seconds per frame (default: real time)\n"
+           "  --frame-png FILE  write the last frame's screen image as PNG at exit (rendered with the\n"
+           "                    built-in bloom renderer when the content has no render pipeline)\n"
            "exit codes: 0 clean quit, 2 bad arguments, 3 content not found, 4 fatal error\n";
 }
 

@@ -19,6 +19,7 @@ struct CommandLine {
     std::string persistentDir;  // empty: the platform default
     std::optional<long> frames;  // stop after this many frames
     std::optional<double> fixedDt;  // deterministic clock interval; empty: real time
+    std::string framePng;  // write the last frame's screen image here at exit; empty: none
     bool help = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include "kestrune/integration/registration/application_types.h"
 #include "app/command_line.h"
+#include "app/frame_capture.h"
 #include "app/lifecycle_log.h"
 #include "engine/async/main_thread_executor.h"
 #include "engine/async/worker_pool.h"
@@ -75,6 +76,7 @@ int RunClient(CommandLine line) {
     const Engine::CatalogEntry* first = FirstScene(catalog);
     if (!first) return Fail(kExitContentNotFound, fmt::format("no scene in content folder {}", line.contentDir));
 
+    FrameCapture capture(runtime, line.framePng);
     auto load = catalog.LoadSceneAsync(first->address);
     long frames = 0;
     const long limit = line.frames.value_or(-1);
@@ -87,6 +89,7 @@ int RunClient(CommandLine line) {
             load.reset();
         }
     }
+    capture.WriteFinalFrame();
     return kExitOk;
 }
 

@@ -12,6 +12,8 @@ public:
     bool renderPostProcessing = false;
     AntialiasingMode antialiasing = AntialiasingMode::None;
     AntialiasingQuality antialiasingQuality = AntialiasingQuality::High;
+    // The index of the camera's renderer in the pipeline asset's list; -1: the asset's default.
+    int rendererIndex = -1;
 };
 
 }  // namespace Engine

@@ -12,6 +12,7 @@ struct State {
     int current = -1;
     int vSyncCount = 1;
     Ref<RenderPipelineAsset> defaultPipeline;
+    bool linearToSrgbBlit = false;
 };
 
 State& state() {
@@ -51,6 +52,9 @@ RenderPipelineAsset* GraphicsSettings::currentRenderPipeline() {
     if (RenderPipelineAsset* level = QualitySettings::renderPipeline()) return level;
     return defaultRenderPipeline();
 }
+
+bool GraphicsSettings::displayNeedsLinearToSrgbBlit() { return state().linearToSrgbBlit; }
+void GraphicsSettings::SetDisplayNeedsLinearToSrgbBlit(bool value) { state().linearToSrgbBlit = value; }
 
 void GraphicsSettings::Reset() { state() = State{}; }
 

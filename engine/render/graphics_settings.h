@@ -37,7 +37,12 @@ public:
     // The active quality level's asset, else the default one; null when neither is set.
     static RenderPipelineAsset* currentRenderPipeline();
 
-    // Forgets the levels, the default pipeline and the vertical-sync count.
+    // Whether blits into the main display's back buffer need a linear-to-sRGB conversion
+    // (false on the headless display).
+    static bool displayNeedsLinearToSrgbBlit();
+    static void SetDisplayNeedsLinearToSrgbBlit(bool value);
+
+    // Forgets the levels, the default pipeline, the vertical-sync count and the display flag.
     static void Reset();
 };
 

@@ -12,7 +12,16 @@ std::unique_ptr<Material> Material::MakeCopy() const {
     copy->SetName(name());
     copy->properties_ = properties_;
     copy->keywords_ = keywords_;
+    copy->renderQueue = renderQueue;
+    copy->passTags = passTags;
+    copy->enableInstancing = enableInstancing;
     return copy;
+}
+
+bool Material::HasPassTag(std::string_view tag) const {
+    for (const std::string& t : passTags)
+        if (t == tag) return true;
+    return false;
 }
 
 }  // namespace Engine

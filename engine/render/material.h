@@ -4,12 +4,16 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/render/material_properties.h"
 #include "engine/render/shader_property.h"
 
 namespace Engine {
+
+class TypeRegistry;
+void RegisterRenderTypes(TypeRegistry& registry);
 
 class Material : public Object {
 public:
@@ -37,15 +41,28 @@ public:
     Texture* GetTexture(std::string_view name) const { return GetTexture(ShaderProperty::PropertyToID(name)); }
     bool HasProperty(std::string_view name) const { return properties_.Has(ShaderProperty::PropertyToID(name)); }
 
-    void EnableKeyword(std::string_view keyword) { keywords_.emplace(keyword); }
-    void DisableKeyword(std::string_view keyword) { keywords_.erase(std::string(keyword)); }
-    bool IsKeywordEnabled(std::string_view keyword) const { return keywords_.count(std::string(keyword)) != 0; }
+    void EnableKeyword(std::string_view keyword) {
+        if (keywords_.find(keyword) == keywords_.end()) keywords_.emplace(keyword);
+    }
+    void DisableKeyword(std::string_view keyword) {
+        if (auto it = keywords_.find(keyword); it != keywords_.end()) keywords_.erase(it);
+    }
+    bool IsKeywordEnabled(std::string_view keyword) const { return keywords_.find(keyword) != keywords_.end(); }
+
+    // The render queue the material draws in (2000: opaque geometry, 3000: transparent).
+    int renderQueue = 2000;
+    // The shader pass tags its shader offers; "draw renderers" draws a renderer with the first
+    // requested tag its material offers.
+    std::vector<std::string> passTags{"UniversalForward", "DepthOnly"};
+    bool enableInstancing = false;
+    bool HasPassTag(std::string_view tag) const;
 
 private:
+    friend void RegisterRenderTypes(TypeRegistry&);
     std::string shaderName_;
     int passCount_ = 1;
     MaterialProperties properties_;
-    std::set<std::string> keywords_;
+    std::set<std::string, std::less<>> keywords_;
 };
 
 }  // namespace Engine

@@ -1,33 +1,120 @@
 #pragma once
-// Mesh: vertex positions, one texture coordinate per vertex and a triangle list of vertex indices.
-// Setters keep the mesh consistent and throw std::invalid_argument (leaving it unchanged) otherwise:
-// triangle indices lie inside the vertex range and come in threes; uv is empty or one per vertex.
+// Mesh: vertex positions with optional per-vertex normals, two texture-coordinate channels and
+// skin weights, bind poses (one per bone slot), and triangle lists of vertex indices split into
+// submeshes. Setters keep the mesh consistent and throw std::invalid_argument (leaving it
+// unchanged) otherwise: triangle indices lie inside the vertex range and come in threes; every
+// per-vertex channel is empty or one per vertex.
+// Every change of vertex data counts as one upload to the graphics device (uploadCount), which is
+// what callers batching their changes measure.
+#include <cstdint>
+#include <span>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/math/bounds.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
 namespace Engine {
+
+// Up to four bones influencing one vertex (indices into the renderer's bones and the bind poses).
+struct BoneWeight {
+    int boneIndex0 = 0, boneIndex1 = 0, boneIndex2 = 0, boneIndex3 = 0;
+    float weight0 = 0, weight1 = 0, weight2 = 0, weight3 = 0;
+
+    bool operator==(const BoneWeight&) const = default;
+};
+
+// A range of the mesh's index list drawn as one submesh.
+struct SubMeshDescriptor {
+    int indexStart = 0;
+    int indexCount = 0;
+};
+
+// Every array of a mesh, for callers that build a whole mesh at once and swap it in.
+struct MeshArrays {
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uv;
+    std::vector<Vector2> uv2;
+    std::vector<BoneWeight> boneWeights;
+    std::vector<Matrix4x4> bindposes;
+    std::vector<int> triangles;  // one submesh
+};
 
 class Mesh : public Object {
 public:
     Mesh() = default;
 
     const std::vector<Vector3>& vertices() const { return vertices_; }
+    const std::vector<Vector3>& normals() const { return normals_; }
     const std::vector<Vector2>& uv() const { return uv_; }
+    const std::vector<Vector2>& uv2() const { return uv2_; }
+    const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
+    // Every submesh's indices, submesh 0 first.
     const std::vector<int>& triangles() const { return triangles_; }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
-    // A new vertex count must still cover the triangles and match a non-empty uv.
+    // A new vertex count must still cover the triangles and match every non-empty channel.
     void SetVertices(std::vector<Vector3> vertices);
+    void SetNormals(std::vector<Vector3> normals);
     void SetUv(std::vector<Vector2> uv);
+    void SetUv2(std::vector<Vector2> uv2);
+    void SetBoneWeights(std::vector<BoneWeight> boneWeights);
+    void SetBindposes(std::vector<Matrix4x4> bindposes);
+    // Replaces every index with one submesh.
     void SetTriangles(std::vector<int> triangles);
+    // Replaces positions and texture coordinates together (one upload), copying into the
+    // mesh's storage, so a warm mesh of the same size allocates nothing. Both spans have the
+    // same length, which covers the triangles.
+    void SetVertexData(std::span<const Vector3> vertices, std::span<const Vector2> uv);
+
+    // Submeshes: a new count keeps the existing ranges and adds empty ones (or drops the last
+    // ones with their indices). Throws std::invalid_argument for a count below 1.
+    int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
+    void SetSubMeshCount(int count);
+    SubMeshDescriptor GetSubMesh(int index) const;  // throws std::out_of_range
+    std::vector<int> GetTriangles(int submesh) const;
+    void SetSubMeshTriangles(int submesh, std::span<const int> triangles);
+
+    // Takes every array of `arrays` (one upload, no copy) and gives the previous ones back in it,
+    // so a caller keeping `arrays` reuses their memory. Throws std::invalid_argument, with the
+    // mesh and `arrays` unchanged, when the arrays are inconsistent.
+    void SwapArrays(MeshArrays& arrays);
+    // Removes all vertex data, indices and bind poses (one submesh left).
+    void Clear();
+
+    // The bounding box used for culling; set by the owner (not recomputed from the vertices).
+    const Bounds& bounds() const { return bounds_; }
+    void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
+    // The box around the vertices (an empty box at the origin without vertices).
+    void RecalculateBounds();
+
+    uint64_t uploadCount() const { return uploadCount_; }
 
 private:
+    void CheckChannel(const char* what, size_t count) const;
+
     std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
+    std::vector<Vector2> uv2_;
+    std::vector<BoneWeight> boneWeights_;
+    std::vector<Matrix4x4> bindposes_;
     std::vector<int> triangles_;
+    std::vector<SubMeshDescriptor> subMeshes_{SubMeshDescriptor{}};
+    Bounds bounds_;
+    uint64_t uploadCount_ = 0;
+};
+
+// MeshFilter: the mesh its object's renderer draws.
+class MeshFilter final : public Component {
+public:
+    Ref<Mesh> sharedMesh;
 };
 
 }  // namespace Engine

@@ -26,6 +26,8 @@ public:
 
     // In authored order; entries may read null.
     std::vector<Ref<ScriptableRendererData>> rendererDataList;
+    // The renderer of cameras that do not choose one.
+    int defaultRendererIndex = 0;
 
 private:
     friend void RegisterRenderTypes(TypeRegistry&);

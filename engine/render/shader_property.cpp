@@ -2,7 +2,7 @@
 
 #include <map>
 #include <mutex>
-#include <vector>
+#include <deque>
 
 namespace Engine {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 struct Table {
     std::mutex mutex;
     std::map<std::string, int, std::less<>> ids;
-    std::vector<std::string> names;
+    std::deque<std::string> names;  // stable addresses for NameView
 };
 
 Table& table() {
@@ -34,6 +34,16 @@ std::string ShaderProperty::NameOf(int id) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
     return id >= 0 && id < static_cast<int>(t.names.size()) ? t.names[id] : std::string();
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+std::string_view ShaderProperty::NameView(int id) {
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    return id >= 0 && id < static_cast<int>(t.names.size()) ? std::string_view(t.names[id]) : std::string_view();
 }
 
 }  // namespace Engine

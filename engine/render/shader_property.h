@@ -11,6 +11,8 @@ public:
     static int PropertyToID(std::string_view name);
     // The name of an id ("" for an unknown id).
     static std::string NameOf(int id);
+    // The same without a copy; the view stays valid for the life of the process.
+    static std::string_view NameView(int id);
 };
 
 }  // namespace Engine

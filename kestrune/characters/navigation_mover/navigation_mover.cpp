@@ -123,13 +123,21 @@ void NavigationMover::CallOnPathMoveDoneForPositionSystem() {
 }
 
 void NavigationMover::DoMove(Vector3 delta) {
+    Apply(delta, true);
+}
+
+void NavigationMover::DoFreeMove(Vector3 delta) {
+    Apply(delta, false);
+}
+
+void NavigationMover::Apply(Vector3 delta, bool followPath) {
     if (!Finite(delta)) return;
     const Vector3 h(delta.x, 0, delta.z);
     const float a = h.sqrMagnitude();
     if (a < 1e-10f) return;
     const float b = std::sqrt(a);
     Vector3 p;
-    if (!_path.empty()) {
+    if (followPath && !_path.empty()) {
         const Vector3 target = _path[0];
         Vector3 d = target - _cachedPosition;
         d.y = 0;

@@ -43,6 +43,8 @@ public:
     bool GetLastNode(Engine::Vector3& lastNode) const;
     // Applies a motion delta (its vertical part dropped); ignores a non-finite delta.
     void DoMove(Engine::Vector3 delta);
+    // Applies a motion delta as a free move on the mesh, leaving the path as it is (forced moves).
+    void DoFreeMove(Engine::Vector3 delta);
     // Places the character on the mesh and the ground at target; ignores a non-finite target.
     void Teleport(Engine::Vector3 target);
     void CallOnPathMoveDoneForPositionSystem();
@@ -60,6 +62,8 @@ public:
     void Update() override;
 
 private:
+    void Apply(Engine::Vector3 delta, bool followPath);
+
     static constexpr float kRaycastMaxDistance = 6;
     static constexpr float kMaxDeltaSqrMagnitude = 1;
     static inline const Engine::Vector3 kWalkableRaycastOffset{0, 3, 0};

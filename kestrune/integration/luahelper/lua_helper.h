@@ -18,6 +18,8 @@
 namespace Engine {
 class Material;
 class Mesh;
+class RenderTexture;
+class Texture;
 class Tween;
 }  // namespace Engine
 
@@ -85,6 +87,9 @@ public:
     static SpecialShareMaterials InstanceSpecialShareMaterials(const std::vector<Engine::Material*>& sharedMaterials,
                                                                const std::vector<std::string>& exceptKey);
     static void SetRefrectionUVOffsetIntensity(float value);
+    // Copies `source` into `dest` through pass `pass` of `mat` (-1: every pass). Throws
+    // std::invalid_argument for a missing texture or material, or a pass the material lacks.
+    static void BlitRenderTexture(Engine::Texture* source, Engine::RenderTexture* dest, Engine::Material* mat, int pass);
     // New start and end values and duration of a float tween (it may be running). Throws
     // std::invalid_argument for a missing tween, one of another value type, or a duration that is
     // not a number >= 0.

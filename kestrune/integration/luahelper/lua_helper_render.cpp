@@ -1,10 +1,11 @@
-// LuaHelper: meshes, materials, bloom and tweens.
+// LuaHelper: meshes, materials, blits, bloom and tweens.
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/tween/tweener.h"
@@ -48,6 +49,16 @@ LuaHelper::SpecialShareMaterials LuaHelper::InstanceSpecialShareMaterials(
 }
 
 void LuaHelper::SetRefrectionUVOffsetIntensity(float value) { MobileBloom::SetRefrectionUVOffsetIntensity(value); }
+
+void LuaHelper::BlitRenderTexture(Engine::Texture* source, Engine::RenderTexture* dest, Engine::Material* mat, int pass) {
+    if (source == nullptr) throw std::invalid_argument("BlitRenderTexture: the source texture is nil");
+    if (dest == nullptr) throw std::invalid_argument("BlitRenderTexture: the destination render texture is nil");
+    if (mat == nullptr) throw std::invalid_argument("BlitRenderTexture: the material is nil");
+    if (pass < -1 || pass >= mat->passCount())
+        throw std::invalid_argument(
+            fmt::format("BlitRenderTexture: the material '{}' has no pass {} (it has {})", mat->name(), pass, mat->passCount()));
+    Engine::Graphics::Blit(source, dest, mat, pass);
+}
 
 void LuaHelper::ChangeValuesForceFloat(Engine::Tween* tweener, float from, float to, float newDuration) {
     if (tweener == nullptr) throw std::invalid_argument("ChangeValuesForceFloat: the tween is nil");

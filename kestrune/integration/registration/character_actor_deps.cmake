@@ -1,2 +1,4 @@
 # Libraries the character actor, entity movement, animation registration links.
-set(kes_registration_character_actor_deps)
+set(kes_registration_character_actor_deps kes_characters_actor kes_characters_movement kes_characters_root_motion
+  kes_characters_move_controller kes_characters_navigation_agent engine_animation
+  engine_entities)

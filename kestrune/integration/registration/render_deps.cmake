@@ -1,2 +1,3 @@
 # Libraries the render pipeline and features registration links.
-set(kes_registration_render_deps)
+set(kes_registration_render_deps kes_rendering_binders kes_rendering_features kes_rendering_bloom kes_rendering_passes
+  kes_rendering_shaders)

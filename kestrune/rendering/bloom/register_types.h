@@ -6,7 +6,8 @@ class TypeRegistry;
 
 namespace Kestrune {
 
-// Registers the bloom feature and its settings record (idempotent).
+// Registers the bloom and Kawase blur features, their settings records and the programs of
+// their shaders (idempotent).
 void RegisterBloomTypes(Engine::TypeRegistry& registry);
 
 }  // namespace Kestrune

@@ -1,0 +1,239 @@
+// The entity passes of 1,500 moving and turning characters (parallel, the same passes run
+// sequentially, and a hand-written loop over a plain array of the same values), the whole set of
+// movement systems, and one frame of 1,000 moving characters with the share of each stage.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench/network/alloc_counter.h"
+#include "engine/animation/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/layer_mask.h"
+#include "engine/core/runtime.h"
+#include "engine/entities/world.h"
+#include "engine/physics/collision/plane_collider.h"
+#include "kestrune/characters/actor/character_actor.h"
+#include "kestrune/characters/movement/movement_systems.h"
+
+namespace {
+
+using namespace Kestrune::ECS;
+using Engine::Vector3;
+using Engine::Entities::Entity;
+using Engine::Entities::QueryDesc;
+using Engine::Entities::World;
+
+constexpr int kCharacters = 1500;
+constexpr float kDt = 1.0f / 30;
+
+// Moving and turning characters that never finish: far targets, so every pass does full work.
+std::unique_ptr<World> MovingWorld(bool parallel) {
+    auto w = std::make_unique<World>("Bench");
+    w->parallelPasses = parallel;
+    CreateMovementSystems(*w);
+    auto& moves = *w->GetExistingSystem<PositionMoveSystem>();
+    auto& turns = *w->GetExistingSystem<RotatingSystem>();
+    for (int i = 0; i < kCharacters; ++i) {
+        Entity e = w->entityManager().CreateEntity();
+        turns.InitRotationComponent(e, nullptr);
+        moves.InitPositionMoveComponent(e, nullptr, nullptr);
+        w->entityManager().AddComponent(e, Kestrune::MapIconInfo{});
+        moves.StartInputMoving(e, "Hero", {0.3f + float(i % 7) * 0.1f, 0, 1}, float(2 + i % 9), false);
+        turns.StartRotating(e, 1e9f, float(100 + i % 500), RotDirDefine::MinDegree);
+    }
+    return w;
+}
+
+// The three value passes: speed easing, input flag, yaw stepping.
+struct Passes {
+    explicit Passes(World& w) : world(w) {
+        auto& m = w.entityManager();
+        easing = &m.CreateQuery(QueryDesc()
+                                    .Any<StartPositionMoving, StartInputMoving>()
+                                    .None<StartForceMoving>()
+                                    .All<PositionMoving, IsLastNode, InputMove, ForwardSpeed>());
+        input = &m.CreateQuery(QueryDesc().All<StartInputMoving, PositionMoving, InputMove>());
+        yaw = &m.CreateQuery(
+            QueryDesc().All<TargetRotation, RotationSpeed, StartRotating, NowRotation, DeltaRotation>());
+    }
+    void Run(bool parallel) {
+        easing->ForEachParallel<PositionMoving, IsLastNode, InputMove, ForwardSpeed>(
+            [](const PositionMoving& m, const IsLastNode& last, const InputMove& in, ForwardSpeed& s) {
+                const float l = m.MoveDirection.magnitude();
+                const float target = l > 1 || !last.Value ? m.MoveSpeed : l * m.MoveSpeed;
+                const float step = (in.Value ? 20.0f : 25.0f) * kDt;
+                const float next = std::fabs(target - s.Value) <= step
+                                       ? target
+                                       : s.Value + (target > s.Value ? step : -step);
+                s.Delta = std::fabs(next - s.Value);
+                s.Value = next;
+                s.IsDirty = false;  // keep easing every iteration
+            },
+            parallel);
+        input->ForEachParallel<PositionMoving, InputMove>(
+            [](const PositionMoving& m, InputMove& in) {
+                in.Value = m.MoveDirection.sqrMagnitude() > 0.001f;
+            },
+            parallel);
+        yaw->ForEachParallel<TargetRotation, RotationSpeed, NowRotation, DeltaRotation>(
+            [](const TargetRotation& t, const RotationSpeed& sp, NowRotation& n, DeltaRotation& d) {
+                const float step = std::fmin(sp.Value * kDt, std::fabs(t.Value - n.Value));
+                if (t.Value > n.Value)
+                    n.Value += step, d.Value = step;
+                else
+                    n.Value -= step, d.Value = -step;
+            },
+            parallel);
+    }
+    World& world;
+    Engine::Entities::EntityQuery *easing, *input, *yaw;
+};
+
+void CountAllocations(benchmark::State& state, long before) {
+    state.counters["allocs/iter"] =
+        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+    state.counters["ns/entity"] = benchmark::Counter(
+        double(kCharacters), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ValuePasses(benchmark::State& state) {
+    const bool parallel = state.range(0) != 0;
+    auto w = MovingWorld(parallel);
+    Passes passes(*w);
+    for (int i = 0; i < 10; ++i) passes.Run(parallel);  // warm
+    const long before = g_allocations.load();
+    for (auto _ : state) passes.Run(parallel);
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_ValuePasses)->ArgName("parallel")->Arg(1)->Arg(0)->UseRealTime();
+
+// The baseline: the same values in one plain array per character, one hand-written loop per pass.
+void BM_PlainArrayLoop(benchmark::State& state) {
+    struct Plain {
+        PositionMoving moving;
+        IsLastNode last;
+        InputMove input;
+        ForwardSpeed speed;
+        TargetRotation target;
+        RotationSpeed turnSpeed;
+        NowRotation now;
+        DeltaRotation delta;
+    };
+    std::vector<Plain> v(kCharacters);
+    for (int i = 0; i < kCharacters; ++i) {
+        v[size_t(i)].moving = {{0.3f + float(i % 7) * 0.1f, 0, 1}, float(2 + i % 9)};
+        v[size_t(i)].last = {true};
+        v[size_t(i)].target = {1e9f};
+        v[size_t(i)].turnSpeed = {float(100 + i % 500)};
+    }
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        for (Plain& p : v) {
+            const float l = p.moving.MoveDirection.magnitude();
+            const float target = l > 1 || !p.last.Value ? p.moving.MoveSpeed : l * p.moving.MoveSpeed;
+            const float step = (p.input.Value ? 20.0f : 25.0f) * kDt;
+            const float next = std::fabs(target - p.speed.Value) <= step
+                                   ? target
+                                   : p.speed.Value + (target > p.speed.Value ? step : -step);
+            p.speed.Delta = std::fabs(next - p.speed.Value);
+            p.speed.Value = next;
+        }
+        for (Plain& p : v) p.input.Value = p.moving.MoveDirection.sqrMagnitude() > 0.001f;
+        for (Plain& p : v) {
+            const float step = std::fmin(p.turnSpeed.Value * kDt, std::fabs(p.target.Value - p.now.Value));
+            if (p.target.Value > p.now.Value)
+                p.now.Value += step, p.delta.Value = step;
+            else
+                p.now.Value -= step, p.delta.Value = -step;
+        }
+        benchmark::DoNotOptimize(v.data());
+        benchmark::ClobberMemory();
+    }
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_PlainArrayLoop)->UseRealTime();
+
+// Every movement system of a step, with the command-buffer playback.
+void BM_MovementSystems(benchmark::State& state) {
+    const bool parallel = state.range(0) != 0;
+    auto w = MovingWorld(parallel);
+    for (int i = 0; i < 10; ++i) w->Update(kDt);
+    const long before = g_allocations.load();
+    for (auto _ : state) w->Update(kDt);
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_MovementSystems)->ArgName("parallel")->Arg(1)->Arg(0)->UseRealTime();
+
+// One frame of 1,000 characters on stick moves in circles: their animators' root motion moves
+// them through their movers onto the ground every frame.
+void BM_FrameOfMovingCharacters(benchmark::State& state) {
+    Engine::Runtime runtime;
+    Engine::LayerMask::SetLayerName(8, "SceneWalkable");
+    Engine::GameObject* ground = Engine::GameObject::Create("Ground");
+    ground->SetLayer(8);
+    ground->AddComponent<Engine::PlaneCollider>();
+    auto controller = std::make_unique<Engine::AnimatorController>("Hero");
+    using P = Engine::AnimatorControllerParameterType;
+    controller->parameters = {{"ForwardSpeed", P::Float}, {"InputDetected", P::Bool}};
+    Engine::AnimatorControllerLayer layer;
+    layer.name = "Base";
+    layer.states = {{"Move", "", 1, true, {"run", 1, true, {}}, {}}};
+    controller->layers = {layer};
+    controller->rootMotionSpeed = Engine::AnimationCurve::Linear(0, 0, 10, 10);
+    controller->Compile();
+    std::vector<Kestrune::CharacterActor*> actors;
+    for (int i = 0; i < 1000; ++i) {
+        auto* go = Engine::GameObject::Create("Hero");
+        go->transform()->SetPosition({float(i % 40) * 3, 0, float(i / 40) * 3});
+        auto* actor = go->AddComponent<Kestrune::CharacterActor>();
+        auto* model = Engine::GameObject::Create("Model");
+        model->transform()->SetParent(go->transform(), false);
+        auto* animator = model->AddComponent<Engine::Animator>();
+        animator->SetController(controller.get());
+        actor->SetAnimator(animator);
+        actors.push_back(actor);
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point marks[5];
+    auto& hooks = runtime.hooks();
+    hooks.Add(
+        Engine::FrameStage::Simulation, [&] { marks[0] = Clock::now(); }, -1000);
+    hooks.Add(
+        Engine::FrameStage::Simulation, [&] { marks[1] = Clock::now(); }, 1000);
+    hooks.Add(
+        Engine::FrameStage::Animation, [&] { marks[2] = Clock::now(); }, -1000);
+    hooks.Add(
+        Engine::FrameStage::Animation, [&] { marks[3] = Clock::now(); }, 1000);
+    double simulation = 0, animation = 0, total = 0;
+    int frame = 0;
+    auto steer = [&] {
+        const float a = float(frame++) * 0.05f;
+        for (size_t i = 0; i < actors.size(); ++i)
+            if ((frame + int(i)) % 30 == 0)
+                actors[i]->DirectionMove({std::sin(a + float(i)), std::cos(a + float(i))}, 4);
+    };
+    for (int i = 0; i < 60; ++i) steer(), runtime.Step();
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        steer();
+        const auto start = Clock::now();
+        runtime.Step();
+        const auto end = Clock::now();
+        simulation += std::chrono::duration<double>(marks[1] - marks[0]).count();
+        animation += std::chrono::duration<double>(marks[3] - marks[2]).count();
+        total += std::chrono::duration<double>(end - start).count();
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+    state.counters["share_simulation_%"] = 100 * simulation / total;
+    state.counters["share_animation_%"] = 100 * animation / total;
+    state.counters["share_rest_%"] = 100 * (total - simulation - animation) / total;
+}
+BENCHMARK(BM_FrameOfMovingCharacters)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

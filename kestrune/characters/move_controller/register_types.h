@@ -1,0 +1,11 @@
+#pragma once
+// Registers MoveController, MoveListener and NavMeshAgent (scene components). Idempotent.
+namespace Engine {
+class TypeRegistry;
+}
+
+namespace Kestrune {
+
+void RegisterMoveControllerTypes(Engine::TypeRegistry& registry);
+
+}  // namespace Kestrune

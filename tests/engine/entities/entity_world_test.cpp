@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/entities/world.h"
+
+namespace Engine::Entities {
+namespace {
+
+struct Position {
+    float x = 0;
+};
+struct Speed {
+    float v = 0;
+};
+struct Moving {};
+struct Frozen {};
+struct Tracked {  // managed: counts its live copies
+    std::shared_ptr<int> alive;
+};
+
+TEST(EntityWorld, StructuralChangesKeepEveryValueWithItsEntity) {
+    EntityManager m;
+    std::vector<Entity> es;
+    for (int i = 0; i < 40; ++i) {
+        Entity e = m.CreateEntity();
+        m.AddComponent(e, Position{float(i)});
+        if (i % 2) m.AddComponent(e, Speed{float(i * 10)});
+        if (i % 3 == 0) m.AddComponent<Moving>(e);
+        es.push_back(e);
+    }
+    // Remove from the middle of archetypes and destroy some: rows move, values follow.
+    for (int i = 0; i < 40; i += 4) m.RemoveComponent<Speed>(es[size_t(i + 1)]);
+    for (int i = 0; i < 40; i += 5) m.DestroyEntity(es[size_t(i)]);
+    for (int i = 0; i < 40; ++i) {
+        const Entity e = es[size_t(i)];
+        if (i % 5 == 0) {
+            EXPECT_FALSE(m.Exists(e));
+            continue;
+        }
+        EXPECT_EQ(m.GetComponentData<Position>(e).x, float(i));
+        const bool speed = i % 2 && (i - 1) % 4 != 0;
+        ASSERT_EQ(m.HasComponent<Speed>(e), speed) << i;
+        if (speed) EXPECT_EQ(m.GetComponentData<Speed>(e).v, float(i * 10));
+        EXPECT_EQ(m.HasComponent<Moving>(e), i % 3 == 0);
+    }
+    const Entity reused = m.CreateEntity();
+    EXPECT_FALSE(m.Exists(es[0])) << "a reused slot does not revive the old handle";
+    EXPECT_TRUE(m.Exists(reused));
+    EXPECT_FALSE(m.AddComponent(es[1], Position{99})) << "present: overwritten, not added";
+    EXPECT_EQ(m.GetComponentData<Position>(es[1]).x, 99);
+    EXPECT_THROW(m.AddComponent(es[0], Position{}), std::invalid_argument);
+}
+
+TEST(EntityWorld, QueriesSelectAllAnyAndNone) {
+    EntityManager m;
+    auto make = [&](bool speed, bool moving, bool frozen) {
+        Entity e = m.CreateEntity();
+        m.AddComponent(e, Position{});
+        if (speed) m.AddComponent(e, Speed{});
+        if (moving) m.AddComponent<Moving>(e);
+        if (frozen) m.AddComponent<Frozen>(e);
+        return e;
+    };
+    make(true, true, false);
+    make(true, false, true);
+    make(false, true, false);
+    make(true, true, true);
+    make(false, false, false);
+    EntityQuery& q = m.CreateQuery(QueryDesc().All<Position>().Any<Speed, Moving>().None<Frozen>());
+    EXPECT_EQ(q.CalculateEntityCount(), 2u);
+    EXPECT_EQ(&q, &m.CreateQuery(QueryDesc().All<Position>().Any<Speed, Moving>().None<Frozen>()));
+    make(true, false, false);  // a new archetype joins the cached list
+    EXPECT_EQ(q.CalculateEntityCount(), 3u);
+}
+
+TEST(EntityWorld, CommandBufferPlaysBackInOrderAndSkipsWhatIsGone) {
+    EntityManager m;
+    Entity a = m.CreateEntity(), b = m.CreateEntity();
+    m.AddComponent(a, Position{1});
+    EntityCommandBuffer ecb;
+    ecb.AddComponent<Moving>(a);
+    ecb.SetComponent(a, Position{5});
+    ecb.AddComponent(b, Speed{3});
+    ecb.DestroyEntity(b);
+    ecb.AddComponent(b, Position{7});  // b is gone by then
+    ecb.SetComponent(a, Speed{1});     // a has no Speed: skipped
+    ecb.RemoveComponent<Position>(a);
+    ecb.AddComponent(a, Position{9});
+    EXPECT_TRUE(m.HasComponent<Position>(a));
+    EXPECT_FALSE(m.HasComponent<Moving>(a)) << "nothing happens before playback";
+    ecb.Playback(m);
+    EXPECT_TRUE(ecb.empty());
+    EXPECT_TRUE(m.HasComponent<Moving>(a));
+    EXPECT_EQ(m.GetComponentData<Position>(a).x, 9);
+    EXPECT_FALSE(m.HasComponent<Speed>(a));
+    EXPECT_FALSE(m.Exists(b));
+}
+
+TEST(EntityWorld, ManagedComponentsAreDestroyedExactlyOnce) {
+    auto alive = std::make_shared<int>(0);
+    {
+        EntityManager m;
+        std::vector<Entity> es;
+        for (int i = 0; i < 50; ++i) {
+            Entity e = m.CreateEntity();
+            m.AddComponent(e, Tracked{alive});
+            m.AddComponent(e, Position{float(i)});  // moves the managed value between archetypes
+            es.push_back(e);
+        }
+        EXPECT_EQ(alive.use_count(), 51);
+        for (int i = 0; i < 50; i += 2) m.DestroyEntity(es[size_t(i)]);
+        EXPECT_EQ(alive.use_count(), 26);
+        m.RemoveComponent<Tracked>(es[1]);
+        EXPECT_EQ(alive.use_count(), 25);
+        EXPECT_EQ(m.GetComponentData<Position>(es[3]).x, 3);
+    }
+    EXPECT_EQ(alive.use_count(), 1) << "the manager's end destroys the rest";
+}
+
+TEST(EntityWorld, ParallelPassEqualsSequentialPass) {
+    auto run = [](bool parallel) {
+        EntityManager m;
+        for (int i = 0; i < 5000; ++i) {
+            Entity e = m.CreateEntity();
+            m.AddComponent(e, Position{float(i)});
+            m.AddComponent(e, Speed{float(i % 7)});
+            if (i % 3 == 0) m.AddComponent<Moving>(e);
+        }
+        EntityQuery& q = m.CreateQuery(QueryDesc().All<Position, Speed>());
+        for (int step = 0; step < 3; ++step)
+            q.ForEachParallel<Position, Speed>([](Position& p, const Speed& s) { p.x = p.x * 0.5f + s.v; },
+                                               parallel, 16);
+        std::vector<float> out;
+        q.ForEach<Position>([&](Entity, const Position& p) { out.push_back(p.x); });
+        return out;
+    };
+    EXPECT_EQ(run(true), run(false));
+}
+
+class Counter final : public SystemBase {
+public:
+    void OnUpdate() override {
+        ++updates;
+        if (throws) throw std::runtime_error("system failed");
+    }
+    int updates = 0;
+    bool throws = false;
+};
+
+TEST(EntityWorld, DefaultWorldRunsEachFrameAndEndsWithItsRuntime) {
+    std::weak_ptr<World> handle;
+    {
+        Runtime runtime;
+        World& world = World::DefaultGameObjectInjectionWorld();
+        EXPECT_EQ(&world, &World::DefaultGameObjectInjectionWorld());
+        Counter& c = world.GetOrCreateSystem<Counter>();
+        c.throws = true;  // logged, the frame goes on
+        Entity e = world.entityManager().CreateEntity();
+        world.endSimulation().CreateCommandBuffer().AddComponent<Moving>(e);
+        runtime.RunFrames(2);
+        EXPECT_EQ(c.updates, 2);
+        EXPECT_TRUE(world.entityManager().HasComponent<Moving>(e)) << "played back at the end of the step";
+        EXPECT_FLOAT_EQ(world.deltaTime(), 1.0f / 60);
+        handle = World::DefaultWorldHandle();
+    }
+    EXPECT_TRUE(handle.expired());
+}
+
+}  // namespace
+}  // namespace Engine::Entities
