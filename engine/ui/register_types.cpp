@@ -12,6 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -174,6 +175,60 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("horizontal", &ScrollRect::horizontal)
         .Field("vertical", &ScrollRect::vertical)
         .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+
+    r.Register<RectOffset>("Engine.RectOffset")
+        .Field("left", &RectOffset::left)
+        .Field("right", &RectOffset::right)
+        .Field("top", &RectOffset::top)
+        .Field("bottom", &RectOffset::bottom);
+    r.Register<LayoutElement, Behaviour>("Engine.LayoutElement")
+        .Field("ignoreLayout", &LayoutElement::ignoreLayout)
+        .Field("minWidth", &LayoutElement::minWidth)
+        .Field("minHeight", &LayoutElement::minHeight)
+        .Field("preferredWidth", &LayoutElement::preferredWidth)
+        .Field("preferredHeight", &LayoutElement::preferredHeight)
+        .Field("flexibleWidth", &LayoutElement::flexibleWidth)
+        .Field("flexibleHeight", &LayoutElement::flexibleHeight);
+    r.Register<LayoutGroup, Behaviour>("Engine.LayoutGroup")
+        .Field("padding", &LayoutGroup::padding)
+        .Field("childAlignment", &LayoutGroup::childAlignment);
+    r.Register<HorizontalOrVerticalLayoutGroup, LayoutGroup>("Engine.HorizontalOrVerticalLayoutGroup")
+        .Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing)
+        .Field("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth)
+        .Field("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight)
+        .Field("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth)
+        .Field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight);
+    r.Register<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup>("Engine.HorizontalLayoutGroup");
+    r.Register<VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup>("Engine.VerticalLayoutGroup");
+    r.RegisterEnum<GridLayoutGroup::Corner>("Engine.GridLayoutGroup.Corner")
+        .Value("UpperLeft", GridLayoutGroup::Corner::UpperLeft)
+        .Value("UpperRight", GridLayoutGroup::Corner::UpperRight)
+        .Value("LowerLeft", GridLayoutGroup::Corner::LowerLeft)
+        .Value("LowerRight", GridLayoutGroup::Corner::LowerRight);
+    r.RegisterEnum<GridLayoutGroup::Axis>("Engine.GridLayoutGroup.Axis")
+        .Value("Horizontal", GridLayoutGroup::Axis::Horizontal)
+        .Value("Vertical", GridLayoutGroup::Axis::Vertical);
+    r.RegisterEnum<GridLayoutGroup::Constraint>("Engine.GridLayoutGroup.Constraint")
+        .Value("Flexible", GridLayoutGroup::Constraint::Flexible)
+        .Value("FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount)
+        .Value("FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount);
+    r.Register<GridLayoutGroup, LayoutGroup>("Engine.GridLayoutGroup")
+        .Field("startCorner", &GridLayoutGroup::startCorner)
+        .Field("startAxis", &GridLayoutGroup::startAxis)
+        .Field("cellSize", &GridLayoutGroup::cellSize)
+        .Field("spacing", &GridLayoutGroup::spacing)
+        .Field("constraint", &GridLayoutGroup::constraint)
+        .Field("constraintCount", &GridLayoutGroup::constraintCount);
+    r.Register<FlowLayoutGroup, LayoutGroup>("Engine.FlowLayoutGroup")
+        .Field("SpacingX", &FlowLayoutGroup::SpacingX)
+        .Field("SpacingY", &FlowLayoutGroup::SpacingY);
+    r.RegisterEnum<ContentSizeFitter::FitMode>("Engine.ContentSizeFitter.FitMode")
+        .Value("Unconstrained", ContentSizeFitter::FitMode::Unconstrained)
+        .Value("MinSize", ContentSizeFitter::FitMode::MinSize)
+        .Value("PreferredSize", ContentSizeFitter::FitMode::PreferredSize);
+    r.Register<ContentSizeFitter, Behaviour>("Engine.ContentSizeFitter")
+        .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+        .Field("verticalFit", &ContentSizeFitter::verticalFit);
 }
 
 }  // namespace Engine

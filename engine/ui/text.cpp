@@ -30,6 +30,11 @@ void Text::SetText(std::string value) {
     SetVerticesDirty();
 }
 
+void Text::AssignText(std::string_view value) {
+    text_.assign(value);
+    SetVerticesDirty();
+}
+
 float Text::WrapWidth() const {
     if (horizontalOverflow != HorizontalWrapMode::Wrap) return 0;
     const RectTransform* rt = rectTransform();
@@ -186,10 +191,12 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
             const float x0 = o.x + g.x, x1 = x0 + g.width, y0 = o.y + g.y, y1 = y0 + g.height;
             const Vector3 corners[4] = {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}};
             const Vector4 uvs[4] = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}};
+            const Color tint[4] = {colorGradient.topLeft, colorGradient.topRight, colorGradient.bottomRight,
+                                   colorGradient.bottomLeft};
             for (int k = 0; k < 4; ++k) {
                 quad[k] = UIVertex::simpleVert();
                 quad[k].position = corners[k];
-                quad[k].color = c;
+                quad[k].color = enableVertexGradient ? Color32(Color(c) * tint[k]) : c;
                 quad[k].uv0 = uvs[k];
             }
             vh.AddUIVertexQuad(quad);

@@ -13,6 +13,7 @@
 // underlined run of shown characters on a line (a band under the baseline, a tenth of the run's
 // largest size thick). A character's colour is its colour tag's, else the graphic's; characters
 // from maxVisibleCharacters on, and sprites whose asset or sprite is not found, have alpha 0.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,20 @@ enum class TextAnchor {
     LowerCenter = 7,
     LowerRight = 8,
 };
+// Four corner colours a text's characters are multiplied with when enableVertexGradient is on.
+struct VertexGradient {
+    Color topLeft = Color::white;
+    Color topRight = Color::white;
+    Color bottomLeft = Color::white;
+    Color bottomRight = Color::white;
+};
+
+// Font style flags (fontStyle): kept for the renderer; the layout's fixed metrics ignore them.
+namespace FontStyles {
+inline constexpr uint8_t Normal = 0, Bold = 1, Italic = 2, Underline = 4, LowerCase = 8, UpperCase = 16,
+                         SmallCaps = 32, Strikethrough = 64;
+}
+
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
@@ -46,6 +61,8 @@ public:
     const std::string& text() const { return text_; }
     // Replaces the text and marks the vertices dirty.
     virtual void SetText(std::string value);
+    // The same, copying into the text's own storage (no allocation once it is large enough).
+    void AssignText(std::string_view value);
 
     int fontSize = 14;
     float lineSpacing = 1;
@@ -55,6 +72,13 @@ public:
     // Characters shown from the start (the rest is laid out but hidden).
     int maxVisibleCharacters = 99999;
     bool richText = true;
+    // Corner colours of every character quad when enabled (changes need SetVerticesDirty()).
+    bool enableVertexGradient = false;
+    VertexGradient colorGradient;
+    // Outline of the glyphs (drawn by the renderer; no effect on the layout or the quads).
+    Color32 outlineColor{0, 0, 0, 255};
+    float outlineWidth = 0;
+    uint8_t fontStyle = FontStyles::Normal;
 
     float characterAdvance() const { return fontSize * kAdvancePerFontSize; }
     float lineHeight() const { return fontSize * lineSpacing; }

@@ -127,6 +127,10 @@ bool ParseFraction(std::string_view s, float& value) {
     return true;
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+    return text.size() >= lowerPrefix.size() && NameIs(text.substr(0, lowerPrefix.size()), lowerPrefix);
+}
+
 bool AllDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -155,7 +159,13 @@ public:
                 ++i;
                 continue;
             }
-            if (c == '<' && s_.richText) {
+            if (c == '<' && s_.richText && noparse_) {
+                if (StartsWithNoCase(text_.substr(i), "</noparse>")) {
+                    noparse_ = false;
+                    i += 10;
+                    continue;
+                }
+            } else if (c == '<' && s_.richText) {
                 size_t next = 0;
                 if (TryTag(i, next)) {
                     i = next;
@@ -209,6 +219,16 @@ private:
             } else {
                 return false;
             }
+            return true;
+        }
+        if (inner[0] == '#') {  // colour shorthand: <#RGB>, <#RRGGBB>, ...
+            Color32 c(0, 0, 0, 0);
+            if (!TryParseHtmlColor(inner, c)) return false;
+            out_.colorStack.push_back(c);
+            return true;
+        }
+        if (NameIs(inner, "noparse")) {
+            noparse_ = true;
             return true;
         }
         TagReader reader(text_, innerStart, innerLength);
@@ -411,6 +431,7 @@ private:
     TextLayout& out_;
     float baseSize_ = 0, advancePerSize_ = 0, size_ = 0;
     int bold_ = 0, italic_ = 0, underline_ = 0, link_ = -1;
+    bool noparse_ = false;  // inside <noparse>: tags are text until </noparse>
     // The open line.
     size_t lineStart_ = 0;
     int lineFirst_ = 0;

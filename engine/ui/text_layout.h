@@ -18,7 +18,8 @@
 // the colour (0, 0, 0, 0)), <size=N|Npx|Nem|N%>,
 // <b>, <i>, <u>, <link=id> (the id may be quoted), <sprite=asset name=n color=c> (every part
 // optional), <quad name=n size=S width=W /> and their closing tags (</color>, </size>, </b>,
-// </i>, </u>, </link>). Nested colours and sizes restore the outer one when closed. A tag is at
+// </i>, </u>, </link>), the colour shorthand <#RRGGBB> (any HTML hex form; closed by </color>) and
+// <noparse>...</noparse> (everything between is text). Nested colours and sizes restore the outer one when closed. A tag is at
 // most 128 bytes; anything else between < and > (or a tag with a value that does not parse) is
 // laid out as text.
 #include <cstdint>

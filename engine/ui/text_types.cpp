@@ -12,7 +12,19 @@ namespace Engine {
 void RegisterUiTextTypes(TypeRegistry& r) {
     RegisterUiTypes(r);
     RegisterContentTypes(r);
-    r.Register<Text, Graphic>("Engine.Text").Field("richText", &Text::richText);
+    r.Register<VertexGradient>("Engine.VertexGradient")
+        .Field("topLeft", &VertexGradient::topLeft)
+        .Field("topRight", &VertexGradient::topRight)
+        .Field("bottomLeft", &VertexGradient::bottomLeft)
+        .Field("bottomRight", &VertexGradient::bottomRight);
+    r.Register<Text, Graphic>("Engine.Text")
+        .Field("richText", &Text::richText)
+        .Field("enableVertexGradient", &Text::enableVertexGradient)
+        .Field("colorGradient", &Text::colorGradient)
+        .Field("outlineColor", &Text::outlineColor)
+        .Hidden()  // scripts use UIExtensions.SetOutlineColor
+        .Field("outlineWidth", &Text::outlineWidth)
+        .Field("fontStyle", &Text::fontStyle);
     r.Register<TextSettings, SettingsAsset>("Engine.TextSettings")
         .Field("defaultSpriteAsset", &TextSettings::defaultSpriteAsset)
         .Field("spriteAssetsPath", &TextSettings::spriteAssetsPath);

@@ -357,7 +357,8 @@ void CharacterActor::Attack(int clip, bool loop) {
     });
 }
 
-void CharacterActor::SetHeadIKLookAt(Engine::Transform* target, float weight) {
+// A new look target blends from where the head looked until now.
+void CharacterActor::BeginLookChange(float weight) {
     _lookAtLerp = 0;
     _lookWeight = std::fmin(weight, kLookWeightCap);
     if (_enableHeadIkPosition)
@@ -366,19 +367,16 @@ void CharacterActor::SetHeadIKLookAt(Engine::Transform* target, float weight) {
         _lastLookPosition = t->position();
     else
         _lastLookPosition = kUnsetLook;
+}
+
+void CharacterActor::SetHeadIKLookAt(Engine::Transform* target, float weight) {
+    BeginLookChange(weight);
     _lookAt = target;
     _enableHeadIkPosition = false;
 }
 
 void CharacterActor::SetHeadIkLookPosition(Vector3 position, float weight) {
-    _lookAtLerp = 0;
-    _lookWeight = std::fmin(weight, kLookWeightCap);
-    if (_enableHeadIkPosition)
-        _lastLookPosition = _lookPosition;
-    else if (Engine::Transform* t = _lookAt.Get())
-        _lastLookPosition = t->position();
-    else
-        _lastLookPosition = kUnsetLook;
+    BeginLookChange(weight);
     _lookAt = nullptr;
     _lookPosition = position;
     _enableHeadIkPosition = true;

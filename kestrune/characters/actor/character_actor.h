@@ -143,6 +143,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void BeginLookChange(float weight);
     using SavedValue = std::variant<float, int, bool>;
     struct PositionListener {
         Engine::Script::LuaFunction script;

@@ -2,10 +2,12 @@
 // CharacterSettings: the appearance settings asset ("CharacterSettings.asset"): slot lists,
 // asset-name formats, renderer names, shader property names, the pool lifetime and the names
 // of the mesh and texture combiner types. Authoring-only values are kept with the rest.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/types/serialized_type.h"
+#include "kestrune/characters/settings/combiners.h"
 #include "kestrune/characters/settings/model_settings.h"
 #include "kestrune/core/base/scriptable_singleton.h"
 
@@ -15,8 +17,6 @@ class TypeRegistry;
 
 namespace Kestrune::Character {
 
-// The combiner objects made from _meshCombinerType / _textureCombinerType come with the
-// combiner interfaces; this asset stores the type names only.
 class CharacterSettings final : public ScriptableSingleton<CharacterSettings> {
 public:
     float PoolLifeTime() const { return _poolLifeTime; }
@@ -46,6 +46,10 @@ public:
 
     // The transform name of bone setting 0, or "Bip01" without bone settings.
     std::string AvatarRootBoneName() const;
+    // The combiners named by the combiner types, made on first read and kept; none when the type
+    // is unknown or does not implement the interface.
+    IMeshCombiner* MeshCombiner();
+    ITextureCombiner* TextureCombiner();
 
 private:
     friend void RegisterCharacterSettingsTypes(Engine::TypeRegistry& registry);
@@ -73,6 +77,11 @@ private:
     std::vector<PartModelSettings> _partSettings;
     std::vector<AccessoryModelSettings> _accessorySettings;
     Character::ExpressionSettings _expressionSettings;
+
+    std::shared_ptr<IMeshCombiner> _meshCombiner;
+    std::shared_ptr<ITextureCombiner> _textureCombiner;
+    bool _meshCombinerMade = false;
+    bool _textureCombinerMade = false;
 };
 
 }  // namespace Kestrune::Character

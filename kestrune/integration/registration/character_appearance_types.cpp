@@ -1,7 +1,10 @@
+#include "kestrune/characters/combining/register_types.h"
 #include "kestrune/integration/registration/subsystem_types.h"
 
 namespace Kestrune {
 
-void RegisterCharacterAppearanceApplicationTypes(Engine::TypeRegistry&, Engine::AssetLoaderRegistry&) {}
+void RegisterCharacterAppearanceApplicationTypes(Engine::TypeRegistry& types, Engine::AssetLoaderRegistry&) {
+    Character::RegisterCombiningTypes(types);
+}
 
 }  // namespace Kestrune

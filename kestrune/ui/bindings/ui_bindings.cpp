@@ -16,6 +16,7 @@
 #include "kestrune/ui/panels/register_types.h"
 #include "kestrune/ui/panels/ui_panel.h"
 #include "kestrune/ui/root/kes_ui.h"
+#include "kestrune/ui/text/ui_text_gradient_helper.h"
 #include "kestrune/ui/textures/ui_raw_image_sheet_switch.h"
 #include "kestrune/ui/widgets/graphic_color_helper.h"
 #include "kestrune/ui/widgets/multi_style.h"
@@ -345,7 +346,19 @@ void BindWidgets(Engine::TypeRegistry& r) {
                 [](Engine::Graphic* text, uint8_t cr, uint8_t cg, uint8_t cb, uint8_t ca, float duration) {
                     if (!text) throw std::invalid_argument("UIExtensions.DOFadeColor: the text is none");
                     return UIExtensions::DOFadeColor(*text, cr, cg, cb, ca, duration);
-                });
+                })
+        .Static("SetOutlineColor",
+                [](Engine::Text* text, uint8_t cr, uint8_t cg, uint8_t cb, uint8_t ca) {
+                    if (!text) throw std::invalid_argument("UIExtensions.SetOutlineColor: the text is none");
+                    UIExtensions::SetOutlineColor(*text, cr, cg, cb, ca);
+                })
+        .Static("SetTextFontStyle", [](Engine::Text* text, uint8_t fontStyle) {
+            if (!text) throw std::invalid_argument("UIExtensions.SetTextFontStyle: the text is none");
+            UIExtensions::SetTextFontStyle(*text, fontStyle);
+        });
+    Bind<UITextGradientHelper>(r)
+        .Method("SwitchGradient", &UITextGradientHelper::SwitchGradient)
+        .Property("text", [](UITextGradientHelper& h) { return h.text(); });
 }
 
 void BindPanel(Engine::TypeRegistry& r) {

@@ -5,6 +5,7 @@
 #include "engine/ui/text_types.h"
 #include "kestrune/ui/text/billboard_text.h"
 #include "kestrune/ui/text/ui_text.h"
+#include "kestrune/ui/text/ui_text_gradient_helper.h"
 
 namespace Kestrune::UI {
 
@@ -13,6 +14,8 @@ void RegisterUiTextTypes(Engine::TypeRegistry& r) {
     Engine::RegisterUiTextTypes(r);
     r.Register<UIText, Engine::Text>("Kestrune.UI.UIText");
     r.Register<BillboardText, Engine::Text>("Kestrune.UI.BillboardText");
+    r.Register<UITextGradientHelper, Engine::Behaviour>("Kestrune.UI.UITextGradientHelper")
+        .Field("vertexGradients", &UITextGradientHelper::vertexGradients);
 }
 
 }  // namespace Kestrune::UI

@@ -27,6 +27,17 @@ void UIExtensions::SetColor(Engine::Graphic& text, uint8_t r, uint8_t g, uint8_t
     text.color = FromBytes(r, g, b, a);
 }
 
+void UIExtensions::SetOutlineColor(Engine::Text& text, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    text.outlineColor = Engine::Color32(r, g, b, a);
+    text.outlineWidth = 1.0f;
+    text.SetVerticesDirty();
+}
+
+void UIExtensions::SetTextFontStyle(Engine::Text& text, uint8_t fontStyle) {
+    text.fontStyle = fontStyle;
+    text.SetVerticesDirty();
+}
+
 Engine::TweenPtr UIExtensions::DOColor(Engine::Graphic& graphic, Engine::Color color, float duration) {
     Engine::Ref<Engine::Graphic> ref(&graphic);
     auto tween = Engine::Tweens::To([ref]() { return ref ? ref->color : Engine::Color(); },
