@@ -150,6 +150,8 @@ void RegisterApplicationTypes(Engine::TypeRegistry& types, Engine::AssetLoaderRe
     RegisterRenderApplicationTypes(types, loaders);
     RegisterCharacterAppearanceApplicationTypes(types, loaders);
     RegisterUiTexturesApplicationTypes(types, loaders);
+    RegisterRenderInstancingApplicationTypes(types, loaders);
+    RegisterRenderSettingsApplicationTypes(types, loaders);
 }
 
 }  // namespace Kestrune

@@ -29,4 +29,12 @@ void RegisterUiTexturesApplicationTypes(
     Engine::TypeRegistry& types,
     Engine::AssetLoaderRegistry& loaders);  // UI textures, name plates, flip-book
 
+void RegisterRenderInstancingApplicationTypes(
+    Engine::TypeRegistry& types,
+    Engine::AssetLoaderRegistry& loaders);  // instanced rendering, compute culling, mesh baker
+
+void RegisterRenderSettingsApplicationTypes(
+    Engine::TypeRegistry& types,
+    Engine::AssetLoaderRegistry& loaders);  // graphics settings, highlight, material helpers, small components
+
 }  // namespace Kestrune

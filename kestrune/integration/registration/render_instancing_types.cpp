@@ -1,0 +1,7 @@
+#include "kestrune/integration/registration/subsystem_types.h"
+
+namespace Kestrune {
+
+void RegisterRenderInstancingApplicationTypes(Engine::TypeRegistry&, Engine::AssetLoaderRegistry&) {}
+
+}  // namespace Kestrune
