@@ -1,6 +1,7 @@
 // The entity passes of 1,500 moving and turning characters (parallel, the same passes run
 // sequentially, and a hand-written loop over a plain array of the same values), the whole set of
-// movement systems, and one frame of 1,000 moving characters with the share of each stage.
+// movement systems, and one frame of 1,000 moving characters, culled and shown on the mini-map,
+// with the share of each stage.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,12 +11,21 @@
 
 #include "bench/network/alloc_counter.h"
 #include "engine/animation/animator.h"
+#include "engine/core/core_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/entities/world.h"
+#include "engine/math/quaternion.h"
 #include "engine/physics/collision/plane_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/types/type_registry.h"
 #include "kestrune/characters/actor/character_actor.h"
+#include "kestrune/characters/culling/kes_culling.h"
+#include "kestrune/characters/minimap/map_manager.h"
+#include "kestrune/characters/minimap/map_manager_types.h"
 #include "kestrune/characters/movement/movement_systems.h"
 
 namespace {
@@ -167,14 +177,44 @@ void BM_MovementSystems(benchmark::State& state) {
 }
 BENCHMARK(BM_MovementSystems)->ArgName("parallel")->Arg(1)->Arg(0)->UseRealTime();
 
+// The mini-map as its template's arrival builds it: camera, icon and ground holders.
+Kestrune::MapManager* MiniMap(Engine::Runtime& runtime, Engine::Scene& scene) {
+    Engine::RegisterCoreTypes(Engine::TypeRegistry::Instance());
+    Kestrune::RegisterMapManagerTypes(Engine::TypeRegistry::Instance());
+    Engine::Scene& templates = runtime.scenes().CreateScene("Templates", 2);
+    Engine::GameObject* root = Engine::GameObject::Create("Root", &templates);
+    auto child = [&](const char* name) {
+        Engine::GameObject* go = Engine::GameObject::Create(name, &templates);
+        go->transform()->SetParent(root->transform());
+        return go;
+    };
+    child("MapNode_Camera")->AddComponent<Engine::Camera>()->orthographic = true;
+    child("MapNode_IconMesh")->AddComponent<Engine::MeshRenderer>();
+    child("MapNode_GroundMesh")->AddComponent<Engine::MeshRenderer>();
+    auto* map = Engine::GameObject::Create("MapManager", &scene)->AddComponent<Kestrune::MapManager>();
+    map->Assemble(*root);
+    map->UpdateMesh({512, 512});
+    return map;
+}
+
 // One frame of 1,000 characters on stick moves in circles: their animators' root motion moves
-// them through their movers onto the ground every frame.
+// them through their movers onto the ground every frame; each is culled (a camera above the
+// crowd sees part of it) and has its mini-map icon, which follows its position and yaw.
 void BM_FrameOfMovingCharacters(benchmark::State& state) {
     Engine::Runtime runtime;
+    Engine::Scene& scene = runtime.scenes().CreateScene("Main", 1);
+    runtime.scenes().AddLoadedScene(scene, Engine::LoadSceneMode::Single);
     Engine::LayerMask::SetLayerName(8, "SceneWalkable");
-    Engine::GameObject* ground = Engine::GameObject::Create("Ground");
+    Engine::GameObject* ground = Engine::GameObject::Create("Ground", &scene);
     ground->SetLayer(8);
     ground->AddComponent<Engine::PlaneCollider>();
+    auto* camera = Engine::GameObject::Create("Camera", &scene)->AddComponent<Engine::Camera>();
+    camera->transform()->SetPosition({60, 40, -20});
+    camera->transform()->SetRotation(Engine::Quaternion::Euler(40, 0, 0));
+    Kestrune::Culling::KesCulling::Initialization(camera);
+    Kestrune::Culling::KesCulling* culling = Kestrune::Culling::KesCulling::Current();
+    Kestrune::MapManager* map = MiniMap(runtime, scene);
+    const uint64_t uploadsBefore = map->iconMesh->uploadCount();
     auto controller = std::make_unique<Engine::AnimatorController>("Hero");
     using P = Engine::AnimatorControllerParameterType;
     controller->parameters = {{"ForwardSpeed", P::Float}, {"InputDetected", P::Bool}};
@@ -186,28 +226,30 @@ void BM_FrameOfMovingCharacters(benchmark::State& state) {
     controller->Compile();
     std::vector<Kestrune::CharacterActor*> actors;
     for (int i = 0; i < 1000; ++i) {
-        auto* go = Engine::GameObject::Create("Hero");
+        auto* go = Engine::GameObject::Create("Hero", &scene);
         go->transform()->SetPosition({float(i % 40) * 3, 0, float(i / 40) * 3});
         auto* actor = go->AddComponent<Kestrune::CharacterActor>();
-        auto* model = Engine::GameObject::Create("Model");
+        auto* model = Engine::GameObject::Create("Model", &scene);
         model->transform()->SetParent(go->transform(), false);
         auto* animator = model->AddComponent<Engine::Animator>();
         animator->SetController(controller.get());
         actor->SetAnimator(animator);
+        culling->RegisterCulling(actor, go->transform()->position(), 1);
+        actor->SetMapActor(i, true);
         actors.push_back(actor);
     }
     using Clock = std::chrono::steady_clock;
-    Clock::time_point marks[5];
+    Clock::time_point marks[8];
     auto& hooks = runtime.hooks();
-    hooks.Add(
-        Engine::FrameStage::Simulation, [&] { marks[0] = Clock::now(); }, -1000);
-    hooks.Add(
-        Engine::FrameStage::Simulation, [&] { marks[1] = Clock::now(); }, 1000);
-    hooks.Add(
-        Engine::FrameStage::Animation, [&] { marks[2] = Clock::now(); }, -1000);
-    hooks.Add(
-        Engine::FrameStage::Animation, [&] { marks[3] = Clock::now(); }, 1000);
-    double simulation = 0, animation = 0, total = 0;
+    const Engine::FrameStage stages[] = {Engine::FrameStage::Simulation, Engine::FrameStage::Animation,
+                                         Engine::FrameStage::Culling, Engine::FrameStage::Render};
+    for (int k = 0; k < 4; ++k) {
+        hooks.Add(
+            stages[k], [&marks, k] { marks[2 * k] = Clock::now(); }, -1000000);
+        hooks.Add(
+            stages[k], [&marks, k] { marks[2 * k + 1] = Clock::now(); }, 1000000);
+    }
+    double share[4] = {}, total = 0;
     int frame = 0;
     auto steer = [&] {
         const float a = float(frame++) * 0.05f;
@@ -222,15 +264,19 @@ void BM_FrameOfMovingCharacters(benchmark::State& state) {
         const auto start = Clock::now();
         runtime.Step();
         const auto end = Clock::now();
-        simulation += std::chrono::duration<double>(marks[1] - marks[0]).count();
-        animation += std::chrono::duration<double>(marks[3] - marks[2]).count();
+        for (int k = 0; k < 4; ++k)
+            share[k] += std::chrono::duration<double>(marks[2 * k + 1] - marks[2 * k]).count();
         total += std::chrono::duration<double>(end - start).count();
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
-    state.counters["share_simulation_%"] = 100 * simulation / total;
-    state.counters["share_animation_%"] = 100 * animation / total;
-    state.counters["share_rest_%"] = 100 * (total - simulation - animation) / total;
+    state.counters["uploads/frame"] = benchmark::Counter(
+        double(map->iconMesh->uploadCount() - uploadsBefore) / double(state.iterations() + 60));
+    state.counters["share_simulation_%"] = 100 * share[0] / total;
+    state.counters["share_animation_%"] = 100 * share[1] / total;
+    state.counters["share_culling_%"] = 100 * share[2] / total;
+    state.counters["share_render_minimap_%"] = 100 * share[3] / total;
+    state.counters["share_rest_%"] = 100 * (total - share[0] - share[1] - share[2] - share[3]) / total;
 }
 BENCHMARK(BM_FrameOfMovingCharacters)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -45,7 +45,10 @@ BENCHMARK(BM_KesCoroutineFrame)->Unit(benchmark::kMicrosecond);
 void BM_EmptyFrame(benchmark::State& state) {
     Engine::Runtime runtime;
     runtime.Step();
+    const long before = g_allocations.load();
     for (auto _ : state) runtime.Step();
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+                                                        static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 

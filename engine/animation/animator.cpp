@@ -167,6 +167,22 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
             def.clip.length, def.speed,       def.clip.loop};
 }
 
+void Animator::Play(int stateHash, int layer, float normalizedTime) {
+    if (!controller() || bound_ != runtimeAnimatorController.Get()) Rebind();
+    if (layer < 0 || layer >= layerCount() || !controller() || !std::isfinite(normalizedTime)) return;
+    const auto& states = bound_->compiledLayers()[static_cast<size_t>(layer)].states;
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (states[i].shortNameHash != stateHash && states[i].fullPathHash != stateHash) continue;
+        LayerState& L = layers_[static_cast<size_t>(layer)];
+        L.current = static_cast<int>(i);
+        L.time = normalizedTime * StateDef(layer, L.current).clip.length;
+        L.next = -1;
+        L.nextTime = L.elapsed = L.duration = 0;
+        L.entered = normalizedTime <= 0;
+        return;
+    }
+}
+
 bool Animator::IsInTransition(int layer) const {
     return layer >= 0 && layer < layerCount() && controller() &&
            layers_[static_cast<size_t>(layer)].next >= 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/animation/animator_controller.h"
+#include "engine/animation/avatar.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector3.h"
@@ -46,6 +47,8 @@ public:
     Ref<AnimatorController> runtimeAnimatorController;
     bool keepAnimatorStateOnDisable = false;
     bool applyRootMotion = true;
+    // The skeleton description of the animated body (none: nodes are animated by path).
+    Ref<Avatar> avatar;
     float speed = 1;
 
     static int StringToHash(std::string_view name) { return AnimatorStringToHash(name); }
@@ -83,6 +86,13 @@ public:
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;  // zero when not in transition
     bool IsInTransition(int layer) const;
+    // Puts layer `layer` into the state whose short name or full path hashes to `stateHash` at
+    // `normalizedTime` (0: its start, 1: its end pose), ending any transition; events from there
+    // on fire as the state runs. An unknown state or layer changes nothing.
+    void Play(int stateHash, int layer, float normalizedTime);
+    void Play(std::string_view stateName, int layer, float normalizedTime) {
+        Play(StringToHash(stateName), layer, normalizedTime);
+    }
     AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const;
 
     // Root motion of the last step (world units) and its velocity.

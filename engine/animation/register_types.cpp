@@ -6,6 +6,8 @@
 #include "engine/animation/animation.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/animation/avatar.h"
+#include "engine/animation/dynamic_bone.h"
 #include "engine/content/animation_curve_codec.h"
 #include "engine/content/asset_loader.h"
 #include "engine/content/content_error.h"
@@ -144,6 +146,13 @@ void RegisterAnimationTypes(TypeRegistry& r) {
         .Field("clips", &Animation::clips)
         .Hidden()
         .Field("playAutomatically", &Animation::playAutomatically);
+    r.Register<Avatar, Object>("Engine.Avatar").Field("rootBoneName", &Avatar::rootBoneName);
+    r.Register<DynamicBone, Behaviour>("Engine.DynamicBone")
+        .Field("root", &DynamicBone::root)
+        .Field("damping", &DynamicBone::damping)
+        .Field("elasticity", &DynamicBone::elasticity)
+        .Field("stiffness", &DynamicBone::stiffness)
+        .Field("gravity", &DynamicBone::gravity);
 }
 
 void RegisterAnimationLoaders(AssetLoaderRegistry& loaders) {

@@ -1,8 +1,63 @@
 #include "engine/async/main_thread_executor.h"
 
+#include <asio/bind_allocator.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 namespace Engine {
+namespace {
+
+// Every Drain posts the marker that closes its batch; its operation takes one of a few fixed
+// slots instead of heap memory. A marker left queued (a handler stopped the context) keeps its
+// slot until a later Drain runs it; with every slot taken the heap serves.
+struct MarkerSlots {
+    static constexpr std::size_t kSlots = 8, kSize = 128;
+    alignas(std::max_align_t) unsigned char storage[kSlots][kSize];
+    std::atomic<bool> used[kSlots] = {};
+};
+MarkerSlots markerSlots;
+
+template <class T>
+struct MarkerAllocator {
+    using value_type = T;
+    MarkerAllocator() = default;
+    template <class U>
+    MarkerAllocator(const MarkerAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (sizeof(T) * n <= MarkerSlots::kSize && alignof(T) <= alignof(std::max_align_t)) {
+            for (std::size_t i = 0; i < MarkerSlots::kSlots; ++i) {
+                bool expected = false;
+                if (markerSlots.used[i].compare_exchange_strong(expected, true, std::memory_order_acquire))
+                    return reinterpret_cast<T*>(markerSlots.storage[i]);
+            }
+        }
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        const auto first = reinterpret_cast<std::uintptr_t>(&markerSlots.storage[0][0]);
+        if (at >= first && at < first + sizeof(markerSlots.storage)) {
+            markerSlots.used[(at - first) / MarkerSlots::kSize].store(false, std::memory_order_release);
+            return;
+        }
+        std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const MarkerAllocator<U>&) const noexcept {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const MarkerAllocator<U>&) const noexcept {
+        return false;
+    }
+};
+
+}  // namespace
 
 MainThreadExecutor::MainThreadExecutor()
     : guard_(asio::make_work_guard(context_)), mainThread_(std::this_thread::get_id()), onError_(ReportToStderr) {}
@@ -29,7 +84,8 @@ std::size_t MainThreadExecutor::Drain() {
     if (context_.stopped()) context_.restart();
     // Handlers queued after this marker wait for the next Drain.
     const std::uint64_t marker = ++markersPosted_;
-    asio::post(context_, [this] { ++markersRun_; });
+    const std::uint64_t markersBefore = markersRun_;  // a marker left by an earlier Drain is no handler
+    asio::post(context_, asio::bind_allocator(MarkerAllocator<void>(), [this] { ++markersRun_; }));
     std::size_t ran = 0;
     while (markersRun_ < marker) {
         try {
@@ -45,7 +101,7 @@ std::size_t MainThreadExecutor::Drain() {
         }
     }
     draining_ = false;
-    return ran - (markersRun_ >= marker ? 1 : 0);
+    return ran - static_cast<std::size_t>(markersRun_ - markersBefore);
 }
 
 void MainThreadExecutor::SetDeterministic(bool deterministic) noexcept {

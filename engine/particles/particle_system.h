@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/particles/min_max_curve.h"
+#include "engine/render/mesh.h"
 
 namespace Engine {
 
@@ -47,6 +49,10 @@ public:
     float time() const { return time_; }
     void SetTime(float seconds);
     bool isPlaying() const { return state_ == State::Playing; }
+
+    // The mesh the shape module emits from (none: the default shape).
+    Mesh* shapeMesh() const { return shapeMesh_.Get(); }
+    void SetShapeMesh(Mesh* mesh) { shapeMesh_ = mesh; }
     bool isPaused() const { return state_ == State::Paused; }
     bool isEmitting() const { return state_ == State::Playing && emitting_; }
     // Stopped and no particle left.
@@ -101,6 +107,7 @@ private:
     State state_ = State::Stopped;
     bool emitting_ = false;
     float time_ = 0;
+    Ref<Mesh> shapeMesh_;
     double delayLeft_ = 0;
     double emitDebt_ = 0;
     uint64_t random_ = 0;

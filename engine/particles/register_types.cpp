@@ -4,12 +4,14 @@
 #include "engine/content/animation_curve_codec.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/particle_system_renderer.h"
+#include "engine/render/register_types.h"
 #include "engine/types/type_registry.h"
 
 namespace Engine {
 
 void RegisterParticleTypes(TypeRegistry& registry) {
     RegisterCoreTypes(registry);
+    RegisterRenderTypes(registry);
     registry.RegisterEnum<ParticleSystemCurveMode>("Engine.ParticleSystemCurveMode")
         .Value("Constant", ParticleSystemCurveMode::Constant)
         .Value("Curve", ParticleSystemCurveMode::Curve)
@@ -36,7 +38,8 @@ void RegisterParticleTypes(TypeRegistry& registry) {
         .Field("rateOverTime", &ParticleSystem::rateOverTime_)
         .Field("maxParticles", &ParticleSystem::maxParticles_)
         .Field("randomSeed", &ParticleSystem::randomSeed_)
-        .Field("useAutoRandomSeed", &ParticleSystem::useAutoRandomSeed_);
+        .Field("useAutoRandomSeed", &ParticleSystem::useAutoRandomSeed_)
+        .Field("shapeMesh", &ParticleSystem::shapeMesh_);
     registry.Register<ParticleSystemRenderer, Behaviour>("Engine.ParticleSystemRenderer")
         .Field("sortingOrder", &ParticleSystemRenderer::sortingOrder_);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
+#include "engine/math/rect.h"
 #include "engine/render/render_texture.h"
 
 namespace Engine {
@@ -29,6 +30,11 @@ public:
     CameraType cameraType = CameraType::Game;
     // The camera image is drawn in a half-float colour format instead of 8 bits per channel.
     bool allowHDR = false;
+    bool allowMSAA = true;
+    bool allowDynamicResolution = false;
+    bool useOcclusionCulling = true;
+    // The viewport within the target, in 0..1 of its width and height.
+    Rect rect{0, 0, 1, 1};
     // The render texture this camera renders into; none: the screen.
     Ref<RenderTexture> targetTexture;
 

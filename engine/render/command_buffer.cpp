@@ -109,6 +109,44 @@ void CommandBuffer::DispatchCompute(ComputeShader* shader, int kernel, int group
     c.z = groupsZ;
 }
 
+void CommandBuffer::SetComputeIntParam(ComputeShader* shader, int id, int value) {
+    Command& c = Add(CommandType::SetComputeIntParam);
+    c.compute = shader;
+    c.id = id;
+    c.x = value;
+}
+
+void CommandBuffer::SetComputeBufferParam(ComputeShader* shader, int kernel, int id, ComputeBuffer* buffer) {
+    Command& c = Add(CommandType::SetComputeBufferParam);
+    c.compute = shader;
+    c.kernel = kernel;
+    c.id = id;
+    c.buffer = buffer;
+}
+
+void CommandBuffer::SetBufferCounterValue(ComputeBuffer* buffer, uint32_t counterValue) {
+    Command& c = Add(CommandType::SetBufferCounterValue);
+    c.buffer = buffer;
+    c.x = static_cast<int>(counterValue);
+}
+
+void CommandBuffer::CopyCounterValue(ComputeBuffer* source, ComputeBuffer* dest, int destOffset) {
+    Command& c = Add(CommandType::CopyCounterValue);
+    c.buffer = source;
+    c.buffer2 = dest;
+    c.x = destOffset;
+}
+
+void CommandBuffer::DrawMeshInstancedIndirect(Mesh* mesh, int submesh, Material* material,
+                                              ComputeBuffer* bufferWithArgs, int argsOffset) {
+    Command& c = Add(CommandType::DrawMeshInstancedIndirect);
+    c.mesh = mesh;
+    c.pass = submesh;
+    c.material = material;
+    c.buffer = bufferWithArgs;
+    c.x = argsOffset;
+}
+
 void CommandBuffer::EnableShaderKeyword(std::string_view keyword) {
     Add(CommandType::EnableShaderKeyword).id = ShaderProperty::PropertyToID(keyword);
 }

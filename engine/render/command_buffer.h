@@ -2,6 +2,7 @@
 // CommandBuffer: a recorded list of rendering commands, executed in order when a render context
 // (or Graphics) executes the buffer. Recording copies plain values only, so a warm buffer that is
 // cleared and refilled allocates nothing. CommandBufferPool hands out reusable buffers.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,10 @@
 
 namespace Engine {
 
+class ComputeBuffer;
 class ComputeShader;
 class Material;
+class Mesh;
 
 enum class CommandType {
     ClearRenderTarget,
@@ -36,6 +39,11 @@ enum class CommandType {
     DisableShaderKeyword,
     BeginSample,
     EndSample,
+    SetComputeIntParam,
+    SetComputeBufferParam,
+    SetBufferCounterValue,
+    CopyCounterValue,
+    DrawMeshInstancedIndirect,
 };
 
 struct Command {
@@ -52,6 +60,10 @@ struct Command {
     RenderTargetIdentifier a, b;  // source and destination, colour and depth, or the bound texture
     Material* material = nullptr;
     ComputeShader* compute = nullptr;
+    ComputeBuffer* buffer = nullptr;   // bound, counted or argument buffer
+    ComputeBuffer* buffer2 = nullptr;  // destination of a counter copy
+    Mesh* mesh = nullptr;
+    int layer = 0;
     RenderTextureDescriptor descriptor;
     FilterMode filter = FilterMode::Point;
 };
@@ -87,6 +99,15 @@ public:
     void SetComputeMatrixParam(ComputeShader* shader, int id, const Matrix4x4& value);
     void SetComputeTextureParam(ComputeShader* shader, int kernel, int id, RenderTargetIdentifier texture);
     void DispatchCompute(ComputeShader* shader, int kernel, int groupsX, int groupsY, int groupsZ);
+    void SetComputeIntParam(ComputeShader* shader, int id, int value);
+    void SetComputeBufferParam(ComputeShader* shader, int kernel, int id, ComputeBuffer* buffer);
+    void SetBufferCounterValue(ComputeBuffer* buffer, uint32_t counterValue);
+    // Copies the counter of `source` into `dest` at byte offset `destOffset`.
+    void CopyCounterValue(ComputeBuffer* source, ComputeBuffer* dest, int destOffset);
+    // An indirect instanced draw of `mesh`'s submesh with the arguments at `argsOffset`
+    // (recorded by Graphics::DrawMeshInstancedIndirect when executed).
+    void DrawMeshInstancedIndirect(Mesh* mesh, int submesh, Material* material, ComputeBuffer* bufferWithArgs,
+                                   int argsOffset = 0);
     void EnableShaderKeyword(std::string_view keyword);
     void DisableShaderKeyword(std::string_view keyword);
     void BeginSample(std::string_view name);

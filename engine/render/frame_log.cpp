@@ -71,6 +71,18 @@ std::string Describe(const Command& c) {
             return fmt::format("BeginSample {}", Name(c.id));
         case T::EndSample:
             return fmt::format("EndSample {}", Name(c.id));
+        case T::SetComputeIntParam:
+            return fmt::format("SetComputeIntParam {}.{} = {}", ComputeName(c.compute), Name(c.id), c.x);
+        case T::SetComputeBufferParam:
+            return fmt::format("SetComputeBufferParam {}.{}.{}", ComputeName(c.compute),
+                               c.compute ? c.compute->KernelName(c.kernel) : "", Name(c.id));
+        case T::SetBufferCounterValue:
+            return fmt::format("SetBufferCounterValue {}", c.x);
+        case T::CopyCounterValue:
+            return fmt::format("CopyCounterValue -> +{}", c.x);
+        case T::DrawMeshInstancedIndirect:
+            return fmt::format("DrawMeshInstancedIndirect{} args +{}", c.material ? " [" + c.material->name() + "]" : "",
+                               c.x);
     }
     return "?";
 }

@@ -1,6 +1,7 @@
 #include "engine/render/graphics_settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,7 @@ struct State {
     int vSyncCount = 1;
     Ref<RenderPipelineAsset> defaultPipeline;
     bool linearToSrgbBlit = false;
+    QualityLevel noLevel;  // the shadow settings while there are no levels
 };
 
 State& state() {
@@ -44,6 +46,24 @@ RenderPipelineAsset* QualitySettings::renderPipeline() {
 
 int QualitySettings::vSyncCount() { return state().vSyncCount; }
 void QualitySettings::SetVSyncCount(int count) { state().vSyncCount = std::clamp(count, 0, 4); }
+
+namespace {
+QualityLevel& activeLevel() {
+    State& s = state();
+    return s.current < 0 ? s.noLevel : s.levels[static_cast<size_t>(s.current)];
+}
+}  // namespace
+
+bool QualitySettings::shadows() { return activeLevel().shadows; }
+void QualitySettings::SetShadows(bool enabled) { activeLevel().shadows = enabled; }
+int QualitySettings::shadowResolution() { return activeLevel().shadowResolution; }
+void QualitySettings::SetShadowResolution(int texels) { activeLevel().shadowResolution = texels; }
+int QualitySettings::shadowCascades() { return activeLevel().shadowCascades; }
+void QualitySettings::SetShadowCascades(int count) { activeLevel().shadowCascades = std::clamp(count, 1, 4); }
+float QualitySettings::shadowDistance() { return activeLevel().shadowDistance; }
+void QualitySettings::SetShadowDistance(float distance) {
+    if (!std::isnan(distance)) activeLevel().shadowDistance = std::max(distance, 0.0f);
+}
 
 RenderPipelineAsset* GraphicsSettings::defaultRenderPipeline() { return state().defaultPipeline.Get(); }
 void GraphicsSettings::SetDefaultRenderPipeline(RenderPipelineAsset* asset) { state().defaultPipeline = asset; }

@@ -12,6 +12,11 @@ namespace Engine {
 struct QualityLevel {
     std::string name;
     Ref<RenderPipelineAsset> renderPipeline;  // null: the default pipeline
+    // Shadow settings of the level.
+    bool shadows = true;
+    int shadowResolution = 2048;  // texels
+    int shadowCascades = 1;       // 1..4
+    float shadowDistance = 50.0f;
 };
 
 class QualitySettings {
@@ -28,6 +33,16 @@ public:
     // 0 = no vertical sync, 1..4 = every n-th blank. Clamped to 0..4.
     static int vSyncCount();
     static void SetVSyncCount(int count);
+
+    // The active level's shadow settings; without levels a process-wide set stands in.
+    static bool shadows();
+    static void SetShadows(bool enabled);
+    static int shadowResolution();
+    static void SetShadowResolution(int texels);
+    static int shadowCascades();
+    static void SetShadowCascades(int count);  // clamped to 1..4
+    static float shadowDistance();
+    static void SetShadowDistance(float distance);  // at least 0; NaN is ignored
 };
 
 class GraphicsSettings {

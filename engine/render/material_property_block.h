@@ -20,6 +20,9 @@ public:
     void SetTexture(int id, Texture* texture) { values_.SetTexture(id, texture); }
     void SetTexture(std::string_view name, Texture* texture) { SetTexture(ShaderProperty::PropertyToID(name), texture); }
 
+    void SetMatrix(int id, const Matrix4x4& value) { values_.SetMatrix(id, value); }
+    void SetMatrix(std::string_view name, const Matrix4x4& value) { SetMatrix(ShaderProperty::PropertyToID(name), value); }
+    std::optional<Matrix4x4> GetMatrix(int id) const { return values_.GetMatrix(id); }
     std::optional<float> GetFloat(int id) const { return values_.GetFloat(id); }
     std::optional<Vector4> GetVector(int id) const { return values_.GetVector(id); }
     std::optional<Color> GetColor(int id) const {

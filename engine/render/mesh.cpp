@@ -1,7 +1,9 @@
 #include "engine/render/mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -50,6 +52,8 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
                                     " texture coordinates");
     CheckCount("Mesh.vertices (normals)", normals_.size(), vertices.size());
     CheckCount("Mesh.vertices (uv2)", uv2_.size(), vertices.size());
+    CheckCount("Mesh.vertices (uv3)", uv3_.size(), vertices.size());
+    CheckCount("Mesh.vertices (uv4)", uv4_.size(), vertices.size());
     CheckCount("Mesh.vertices (boneWeights)", boneWeights_.size(), vertices.size());
     vertices_ = std::move(vertices);
     ++uploadCount_;
@@ -72,6 +76,18 @@ void Mesh::SetUv(std::vector<Vector2> uv) {
 void Mesh::SetUv2(std::vector<Vector2> uv2) {
     CheckChannel("Mesh.uv2", uv2.size());
     uv2_ = std::move(uv2);
+    ++uploadCount_;
+}
+
+void Mesh::SetUv3(std::vector<Vector2> uv3) {
+    CheckChannel("Mesh.uv3", uv3.size());
+    uv3_ = std::move(uv3);
+    ++uploadCount_;
+}
+
+void Mesh::SetUv4(std::vector<Vector2> uv4) {
+    CheckChannel("Mesh.uv4", uv4.size());
+    uv4_ = std::move(uv4);
     ++uploadCount_;
 }
 
@@ -102,6 +118,8 @@ void Mesh::SetVertexData(std::span<const Vector3> vertices, std::span<const Vect
                                     " vertices are fewer than the triangles refer to");
     CheckCount("Mesh.SetVertexData (normals)", normals_.size(), vertices.size());
     CheckCount("Mesh.SetVertexData (uv2)", uv2_.size(), vertices.size());
+    CheckCount("Mesh.SetVertexData (uv3)", uv3_.size(), vertices.size());
+    CheckCount("Mesh.SetVertexData (uv4)", uv4_.size(), vertices.size());
     CheckCount("Mesh.SetVertexData (boneWeights)", boneWeights_.size(), vertices.size());
     vertices_.assign(vertices.begin(), vertices.end());
     uv_.assign(uv.begin(), uv.end());
@@ -158,6 +176,8 @@ void Mesh::SwapArrays(MeshArrays& arrays) {
     boneWeights_.swap(arrays.boneWeights);
     bindposes_.swap(arrays.bindposes);
     triangles_.swap(arrays.triangles);
+    if (uv3_.size() != vertices_.size()) uv3_.clear();
+    if (uv4_.size() != vertices_.size()) uv4_.clear();
     subMeshes_.assign(1, SubMeshDescriptor{0, static_cast<int>(triangles_.size())});
     ++uploadCount_;
 }
@@ -167,6 +187,8 @@ void Mesh::Clear() {
     normals_.clear();
     uv_.clear();
     uv2_.clear();
+    uv3_.clear();
+    uv4_.clear();
     boneWeights_.clear();
     bindposes_.clear();
     triangles_.clear();
@@ -185,6 +207,122 @@ void Mesh::RecalculateBounds() {
         hi = Vector3::Max(hi, v);
     }
     bounds_.SetMinMax(lo, hi);
+}
+
+namespace {
+
+// Row-major 3x4 affine part of a matrix, for tight loops.
+struct Affine {
+    float m[12];
+    explicit Affine(const Matrix4x4& a)
+        : m{a.m00, a.m01, a.m02, a.m03, a.m10, a.m11, a.m12, a.m13, a.m20, a.m21, a.m22, a.m23} {}
+    Vector3 Point(const Vector3& p) const {
+        return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+                m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
+    }
+    Vector3 Direction(const Vector3& p) const {
+        return {m[0] * p.x + m[1] * p.y + m[2] * p.z, m[4] * p.x + m[5] * p.y + m[6] * p.z,
+                m[8] * p.x + m[9] * p.y + m[10] * p.z};
+    }
+    // The 3x3 part is a rotation (orthonormal rows): normals keep their length.
+    bool IsRotation() const {
+        auto dot = [&](int a, int b) { return m[a] * m[b] + m[a + 1] * m[b + 1] + m[a + 2] * m[b + 2]; };
+        auto near = [](float v, float want) { return std::fabs(v - want) < 1e-5f; };
+        return near(dot(0, 0), 1) && near(dot(4, 4), 1) && near(dot(8, 8), 1) && near(dot(0, 4), 0) &&
+               near(dot(0, 8), 0) && near(dot(4, 8), 0);
+    }
+};
+
+template <class T>
+void CopyChannel(std::vector<T>& to, bool keep, const std::vector<T>& from, size_t at) {
+    if (keep) std::copy(from.begin(), from.end(), to.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
+void Mesh::CombineMeshes(std::span<const CombineInstance> sources, bool mergeSubMeshes, bool useMatrices) {
+    size_t vertexTotal = 0, indexTotal = 0;
+    bool normals = !sources.empty(), uv = normals, uv2 = normals, uv3 = normals, uv4 = normals,
+         bones = normals;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const Mesh* m = sources[i].mesh;
+        if (!m)
+            throw std::invalid_argument("Mesh.CombineMeshes: source " + std::to_string(i) + " has no mesh");
+        if (sources[i].subMeshIndex < 0 || sources[i].subMeshIndex >= m->subMeshCount())
+            throw std::invalid_argument("Mesh.CombineMeshes: source " + std::to_string(i) + " ('" +
+                                        m->name() + "') has no submesh " +
+                                        std::to_string(sources[i].subMeshIndex));
+        const size_t n = m->vertices_.size();
+        vertexTotal += n;
+        indexTotal += static_cast<size_t>(m->subMeshes_[sources[i].subMeshIndex].indexCount);
+        normals &= m->normals_.size() == n;
+        uv &= m->uv_.size() == n;
+        uv2 &= m->uv2_.size() == n;
+        uv3 &= m->uv3_.size() == n;
+        uv4 &= m->uv4_.size() == n;
+        bones &= m->boneWeights_.size() == n;
+    }
+    if (vertexTotal > static_cast<size_t>(INT32_MAX))
+        throw std::invalid_argument("Mesh.CombineMeshes: " + std::to_string(vertexTotal) + " vertices");
+    std::vector<Vector3> v(vertexTotal), nrm(normals ? vertexTotal : 0);
+    std::vector<Vector2> t0(uv ? vertexTotal : 0), t1(uv2 ? vertexTotal : 0), t2(uv3 ? vertexTotal : 0),
+        t3(uv4 ? vertexTotal : 0);
+    std::vector<BoneWeight> bw(bones ? vertexTotal : 0);
+    std::vector<int> tris(indexTotal);
+    std::vector<SubMeshDescriptor> subs;
+    constexpr float big = std::numeric_limits<float>::max();
+    Vector3 lo(big, big, big), hi(-big, -big, -big);
+    size_t at = 0, indexAt = 0;
+    for (const CombineInstance& c : sources) {
+        const Mesh& m = *c.mesh;
+        const size_t n = m.vertices_.size();
+        const Affine place(useMatrices ? c.transform : Matrix4x4::identity);
+        for (size_t k = 0; k < n; ++k) {
+            const Vector3 p = place.Point(m.vertices_[k]);
+            lo.x = std::min(lo.x, p.x);
+            lo.y = std::min(lo.y, p.y);
+            lo.z = std::min(lo.z, p.z);
+            hi.x = std::max(hi.x, p.x);
+            hi.y = std::max(hi.y, p.y);
+            hi.z = std::max(hi.z, p.z);
+            v[at + k] = p;
+        }
+        if (normals) {
+            const Affine turn(useMatrices ? c.transform.inverse().transpose() : Matrix4x4::identity);
+            if (turn.IsRotation())
+                for (size_t k = 0; k < n; ++k) nrm[at + k] = turn.Direction(m.normals_[k]);
+            else
+                for (size_t k = 0; k < n; ++k) nrm[at + k] = turn.Direction(m.normals_[k]).normalized();
+        }
+        CopyChannel(t0, uv, m.uv_, at);
+        CopyChannel(t1, uv2, m.uv2_, at);
+        CopyChannel(t2, uv3, m.uv3_, at);
+        CopyChannel(t3, uv4, m.uv4_, at);
+        CopyChannel(bw, bones, m.boneWeights_, at);
+        const SubMeshDescriptor d = m.subMeshes_[c.subMeshIndex];
+        if (!mergeSubMeshes) subs.push_back({static_cast<int>(indexAt), d.indexCount});
+        const int base = static_cast<int>(at);
+        const int* from = m.triangles_.data() + d.indexStart;
+        for (int k = 0; k < d.indexCount; ++k) tris[indexAt + k] = from[k] + base;
+        indexAt += static_cast<size_t>(d.indexCount);
+        at += n;
+    }
+    if (mergeSubMeshes || subs.empty()) subs.assign(1, SubMeshDescriptor{0, static_cast<int>(tris.size())});
+    vertices_ = std::move(v);
+    normals_ = std::move(nrm);
+    uv_ = std::move(t0);
+    uv2_ = std::move(t1);
+    uv3_ = std::move(t2);
+    uv4_ = std::move(t3);
+    boneWeights_ = std::move(bw);
+    triangles_ = std::move(tris);
+    subMeshes_ = std::move(subs);
+    if (vertices_.size() >= 65535) indexFormat_ = IndexFormat::UInt32;
+    if (vertices_.empty())
+        bounds_ = Bounds();
+    else
+        bounds_.SetMinMax(lo, hi);
+    ++uploadCount_;
 }
 
 }  // namespace Engine

@@ -34,6 +34,16 @@ struct SubMeshDescriptor {
     int indexCount = 0;
 };
 
+// 16-bit index buffers hold at most 65,535 vertices; larger meshes need 32-bit indices.
+enum class IndexFormat { UInt16 = 0, UInt32 = 1 };
+
+// One source of Mesh::CombineMeshes: a submesh of a mesh and the matrix applied to it.
+struct CombineInstance {
+    class Mesh* mesh = nullptr;
+    int subMeshIndex = 0;
+    Matrix4x4 transform = Matrix4x4::identity;
+};
+
 // Every array of a mesh, for callers that build a whole mesh at once and swap it in.
 struct MeshArrays {
     std::vector<Vector3> vertices;
@@ -53,6 +63,8 @@ public:
     const std::vector<Vector3>& normals() const { return normals_; }
     const std::vector<Vector2>& uv() const { return uv_; }
     const std::vector<Vector2>& uv2() const { return uv2_; }
+    const std::vector<Vector2>& uv3() const { return uv3_; }
+    const std::vector<Vector2>& uv4() const { return uv4_; }
     const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
     const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
     // Every submesh's indices, submesh 0 first.
@@ -64,6 +76,8 @@ public:
     void SetNormals(std::vector<Vector3> normals);
     void SetUv(std::vector<Vector2> uv);
     void SetUv2(std::vector<Vector2> uv2);
+    void SetUv3(std::vector<Vector2> uv3);
+    void SetUv4(std::vector<Vector2> uv4);
     void SetBoneWeights(std::vector<BoneWeight> boneWeights);
     void SetBindposes(std::vector<Matrix4x4> bindposes);
     // Replaces every index with one submesh.
@@ -96,6 +110,20 @@ public:
 
     uint64_t uploadCount() const { return uploadCount_; }
 
+    // The index width the mesh is drawn with. Combining 65,535 vertices or more selects UInt32.
+    IndexFormat indexFormat() const { return indexFormat_; }
+    void SetIndexFormat(IndexFormat format) { indexFormat_ = format; }
+
+    // Replaces the mesh by the given submeshes: each source's whole vertex arrays (positions and
+    // normals transformed by its matrix when `useMatrices`; normals by the inverse transpose,
+    // normalised) and the indices of its submesh, shifted to its vertices. With `mergeSubMeshes`
+    // the result has one submesh, otherwise one per source. A channel is kept when every source
+    // has it. Bounds are recomputed; 65,535 vertices or more select 32-bit indices. Throws
+    // std::invalid_argument naming the source, with the mesh unchanged, for a missing mesh or a
+    // submesh it does not have.
+    void CombineMeshes(std::span<const CombineInstance> sources, bool mergeSubMeshes = true,
+                       bool useMatrices = true);
+
 private:
     void CheckChannel(const char* what, size_t count) const;
 
@@ -103,12 +131,15 @@ private:
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
     std::vector<Vector2> uv2_;
+    std::vector<Vector2> uv3_;
+    std::vector<Vector2> uv4_;
     std::vector<BoneWeight> boneWeights_;
     std::vector<Matrix4x4> bindposes_;
     std::vector<int> triangles_;
     std::vector<SubMeshDescriptor> subMeshes_{SubMeshDescriptor{}};
     Bounds bounds_;
     uint64_t uploadCount_ = 0;
+    IndexFormat indexFormat_ = IndexFormat::UInt16;
 };
 
 // MeshFilter: the mesh its object's renderer draws.

@@ -9,6 +9,7 @@
 #include "engine/render/blit_program.h"
 #include "engine/render/camera.h"
 #include "engine/render/compute_shader.h"
+#include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
@@ -141,7 +142,29 @@ void RenderDevice::Run(const Command& c) {
                 c.compute->SetTexture(c.kernel, c.id, Resolve(c.a));
             break;
         case T::DispatchCompute:
-            break;  // kernels are content; the dispatch is in the log
+            // Runs the kernel's registered function (recorded only without one); an invalid
+            // kernel or group count dispatches nothing.
+            if (c.compute && c.kernel >= 0 && c.kernel < static_cast<int>(c.compute->kernels.size()) && c.x >= 0 &&
+                c.y >= 0 && c.z >= 0)
+                c.compute->Dispatch(c.kernel, c.x, c.y, c.z);
+            break;
+        case T::SetComputeIntParam:
+            if (c.compute) c.compute->SetInt(c.id, c.x);
+            break;
+        case T::SetComputeBufferParam:
+            if (c.compute && c.kernel >= 0 && c.kernel < static_cast<int>(c.compute->kernels.size()))
+                c.compute->SetBuffer(c.kernel, c.id, c.buffer);
+            break;
+        case T::SetBufferCounterValue:
+            if (c.buffer) c.buffer->SetCounterValue(static_cast<uint32_t>(c.x));
+            break;
+        case T::CopyCounterValue:
+            if (c.buffer && c.buffer2) ComputeBuffer::CopyCount(*c.buffer, *c.buffer2, c.x);
+            break;
+        case T::DrawMeshInstancedIndirect:
+            if (c.buffer)
+                Graphics::DrawMeshInstancedIndirect(c.mesh, c.pass, c.material, Bounds(), *c.buffer, c.x);
+            break;
         case T::EnableShaderKeyword:
             Shader::EnableKeyword(ShaderProperty::NameView(c.id));
             break;

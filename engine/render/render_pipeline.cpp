@@ -5,11 +5,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
 #include "engine/render/additional_camera_data.h"
 #include "engine/render/graphics_settings.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_context.h"
 #include "engine/render/render_pass.h"
+#include "engine/render/shader.h"
 #include "engine/render/stable_sort.h"
 
 namespace Engine {
@@ -84,6 +86,10 @@ void RenderPipeline::Render() {
     std::erase_if(targets_, [](const auto& entry) { return !entry.second.camera; });
     Runtime* runtime = Runtime::TryCurrent();
     if (!runtime) return;
+    // The shader clock: level time, which stands still while the time scale is 0.
+    static const int timeId = Shader::PropertyToID("_Time");
+    const float t = static_cast<float>(Time::time());
+    Shader::SetGlobalVector(timeId, Vector4(t / 20, t, t * 2, t * 3));
     cameras_.clear();
     runtime->scenes().FindObjectsByType<Camera>(cameras_);
     std::erase_if(cameras_, [](Camera* c) { return !c->isActiveAndEnabled(); });

@@ -10,6 +10,8 @@
 //      the passes, each pass getting OnCameraSetup, Configure and Execute;
 //   3. every pass gets OnCameraCleanup, then FrameCleanup; the camera's leftover temporaries are
 //      released.
+// Before the cameras it sets the shader clock "_Time" = (t / 20, t, 2t, 3t) from the level time t
+// (Time::time, which pauses with a time scale of 0).
 // A camera renders into its target texture, else into the screen texture. It draws through an
 // intermediate colour texture only when its render scale is not 1.
 #include <memory>

@@ -5,6 +5,10 @@
 
 namespace Engine {
 
+bool RenderPipelineAsset::IsShadowResolution(int texels) {
+    return std::find(kShadowResolutions.begin(), kShadowResolutions.end(), texels) != kShadowResolutions.end();
+}
+
 void RenderPipelineAsset::SetRenderScale(float scale) {
     if (std::isnan(scale)) return;
     renderScale_ = std::clamp(scale, kMinRenderScale, kMaxRenderScale);

@@ -11,11 +11,13 @@
 #include "engine/math/bounds.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 
 namespace Engine {
 
-class SkinnedMeshRenderer final : public Behaviour {
+class SkinnedMeshRenderer final : public Renderer {
 public:
+    Material* GetSharedMaterial() const override { return sharedMaterial(); }
     Ref<Mesh> sharedMesh;
     std::vector<Ref<Transform>> bones;
     Ref<Transform> rootBone;

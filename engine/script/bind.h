@@ -49,9 +49,9 @@ private:
 // Throws the error for the instance at index 1: not a box (box null), destroyed, or unrelated.
 [[noreturn]] void ThrowBadSelf(lua_State* L, const TypeInfo& target, const Box* box);
 
-// The instance at index 1 as a pointer to `target`; throws for a destroyed object or a wrong self.
-inline void* SelfPointer(lua_State* L, const TypeInfo& target) {
-    Box* box = ToBox(L, 1);
+// The instance at index 1, read as `box` (ToBox(L, 1)), as a pointer to `target`; throws for a
+// destroyed object or a wrong self.
+inline void* SelfPointer(lua_State* L, const TypeInfo& target, Box* box) {
     if (box == nullptr) ThrowBadSelf(L, target, nullptr);
     void* p = box->get(box);
     if (p == nullptr) ThrowBadSelf(L, target, box);
@@ -62,9 +62,61 @@ inline void* SelfPointer(lua_State* L, const TypeInfo& target) {
     return p;
 }
 
+inline void* SelfPointer(lua_State* L, const TypeInfo& target) {
+    return SelfPointer(L, target, ToBox(L, 1));
+}
+
 template <class T>
 T& SelfOf(lua_State* L, const TypeInfo& target) {
     return *static_cast<T*>(SelfPointer(L, target));
+}
+
+// Pushes the message of an error thrown by a member of `set`, worded as the overload dispatcher
+// words it (the member's name in argument errors). Returns -1.
+int PushMemberError(lua_State* L, const OverloadSet& set, const std::exception& error);
+
+// ScriptMember::direct for a callable of type Body: checks the argument count and runs the
+// callable kept in the set; errors are raised from this frame with no C++ object alive.
+template <class Body>
+int DirectCall(lua_State* L) {
+    const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int results;
+    try {
+        if (lua_gettop(L) > set->maxTop) ThrowArgError(L, set->maxTop + 1, "no value");  // extra arguments
+        results = (*static_cast<const Body*>(set->direct))(L);
+    } catch (const std::exception& e) {  // a Lua error unwinding through us keeps propagating
+        results = PushMemberError(L, *set, e);
+    }
+    if (results < 0) return lua_error(L);
+    return results;
+}
+
+// A method's call: Body takes the state and the box at index 1 (null when it is not one).
+template <class Body>
+struct SelfCall {
+    Body body;
+    int operator()(lua_State* L) const { return body(L, ToBox(L, 1)); }
+};
+
+// The box at index 1: one lookup when it is an instance of the set's own class.
+inline Box* SelfBox(lua_State* L, const OverloadSet& set) {
+    if (set.boxKey != nullptr)
+        if (void* p = luaL_testudata(L, 1, set.boxKey)) return static_cast<Box*>(p);
+    return ToBox(L, 1);
+}
+
+template <class Body>
+int DirectMethodCall(lua_State* L) {
+    const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int results;
+    try {
+        if (lua_gettop(L) > set->maxTop) ThrowArgError(L, set->maxTop + 1, "no value");  // extra arguments
+        results = static_cast<const SelfCall<Body>*>(set->direct)->body(L, SelfBox(L, *set));
+    } catch (const std::exception& e) {  // a Lua error unwinding through us keeps propagating
+        results = PushMemberError(L, *set, e);
+    }
+    if (results < 0) return lua_error(L);
+    return results;
 }
 
 namespace Detail {
@@ -209,11 +261,11 @@ public:
             m.params = Detail::TypeTexts<typename Tr::Args>::Get();
             m.result = Detail::TypeTextOf<typename Tr::Result>();
             if (Tr::arity > 0) m.accepts = [](lua_State* L, int first) { return U::Accepts(L, first); };
-            m.call = [fn, target](lua_State* L) {
-                T& self = SelfOf<T>(L, *target);
+            SetMethodCall(m, [fn, target](lua_State* L, Box* box) {
+                T& self = *static_cast<T*>(SelfPointer(L, *target, box));
                 return U::template Call<typename Tr::Result>(
                     L, 2, [&](auto&&... a) -> decltype(auto) { return (self.*fn)(std::forward<decltype(a)>(a)...); });
-            };
+            });
         } else {
             using Tr = DecayedTraits<F>;
             using Self = std::tuple_element_t<0, typename Tr::Args>;
@@ -222,12 +274,12 @@ public:
             m.params = Detail::TypeTexts<typename Detail::DropFirst<typename Tr::Args>::Type>::Get();
             m.result = Detail::TypeTextOf<typename Tr::Result>();
             if (Tr::arity > 1) m.accepts = [](lua_State* L, int first) { return U::Accepts(L, first); };
-            m.call = [fn, target](lua_State* L) {
-                T& self = SelfOf<T>(L, *target);
+            SetMethodCall(m, [fn, target](lua_State* L, Box* box) {
+                T& self = *static_cast<T*>(SelfPointer(L, *target, box));
                 return U::template Call<typename Tr::Result>(L, 2, [&](auto&&... a) -> decltype(auto) {
                     return fn(Detail::AsSelf<Self>(self), std::forward<decltype(a)>(a)...);
                 });
-            };
+            });
         }
         return Add(std::move(m));
     }
@@ -371,7 +423,27 @@ private:
         m.params = Detail::TypeTexts<typename Tr::Args>::Get();
         m.result = Detail::TypeTextOf<typename Tr::Result>();
         if (Tr::arity > 0) m.accepts = [](lua_State* L, int first) { return U::Accepts(L, first); };
-        m.call = [fn = std::move(fn)](lua_State* L) { return U::template Call<typename Tr::Result>(L, 1, fn); };
+        SetCall(m, [fn = std::move(fn)](lua_State* L) {
+            return U::template Call<typename Tr::Result>(L, 1, fn);
+        });
+    }
+
+    // The member's call, with its direct form for a name that has no other overload.
+    template <class Body>
+    static void SetCall(ScriptMember& m, Body body) {
+        m.call = std::move(body);
+        m.direct = &DirectCall<Body>;
+        m.directTarget = [](const std::function<int(lua_State*)>& call) -> const void* {
+            return call.target<Body>();
+        };
+    }
+    template <class Body>
+    static void SetMethodCall(ScriptMember& m, Body body) {
+        m.call = SelfCall<Body>{std::move(body)};
+        m.direct = &DirectMethodCall<Body>;
+        m.directTarget = [](const std::function<int(lua_State*)>& call) -> const void* {
+            return call.target<SelfCall<Body>>();
+        };
     }
 
     Bind& Add(ScriptMember m) {

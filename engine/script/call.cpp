@@ -73,7 +73,8 @@ void PushHandler(lua_State* L, const Context* ctx) {
                       "");
 }
 
-// Cuts the stack to `keep` and throws the error at the top as ScriptError.
+}  // namespace
+
 [[noreturn]] void ThrowCallError(lua_State* L, int keep) {
     size_t len = 0;
     const char* text = lua_tolstring(L, -1, &len);
@@ -87,6 +88,8 @@ void PushHandler(lua_State* L, const Context* ctx) {
     }
     throw ScriptError(std::move(message), std::move(traceback));
 }
+
+namespace {
 
 int Run(lua_State* L, Context* ctx, int nargs, int nresults, int handler) {
     DepthGuard depth(ctx);
@@ -109,18 +112,11 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     lua_remove(L, funcIndex);
 }
 
-CallFrame BeginCall(lua_State* L) {
-    Context* ctx = Context::Of(L);
-    const int base = lua_gettop(L);
+CallFrame BeginCallPushingHandler(lua_State* L, Context* ctx, int base) {
     if (ctx && ctx->callDepth >= kMaxCallDepth) ThrowTooDeep(L, base + 1);
     if (int resident = ResidentIndex(L, ctx, base)) return {ctx, base, resident};
     PushHandler(L, ctx);
     return {ctx, base, base + 1};
-}
-
-void FinishCall(lua_State* L, const CallFrame& frame, int nargs) {
-    if (Run(L, frame.ctx, nargs, 0, frame.handler) != 0) ThrowCallError(L, frame.base);
-    if (frame.handler > frame.base) lua_settop(L, frame.base);
 }
 
 ResidentHandler::ResidentHandler(lua_State* L) : L_(L) {

@@ -2,13 +2,11 @@
 // Protected calls into Lua and the guard that every lua_CFunction of the binding layer runs behind.
 #include <functional>
 
+#include "engine/script/context.h"
+#include "engine/script/lua_fwd.h"
 #include "engine/script/vm_handle.h"
 
-struct lua_State;
-
 namespace Engine::Script {
-
-struct Context;
 
 // Calls the function below `nargs` arguments on L's stack in protected mode. On success leaves
 // `nresults` results (LUA_MULTRET: all). On a script error pops everything it pushed and throws
@@ -27,6 +25,13 @@ struct CallFrame {
 };
 CallFrame BeginCall(lua_State* L);
 void FinishCall(lua_State* L, const CallFrame& frame, int nargs);
+// The same for L with its context `ctx` known (null: none).
+CallFrame BeginCall(lua_State* L, Context* ctx);
+
+// BeginCall when the resident handler does not serve; cuts the stack to `keep` and throws the
+// script error at its top.
+CallFrame BeginCallPushingHandler(lua_State* L, Context* ctx, int base);
+[[noreturn]] void ThrowCallError(lua_State* L, int keep);
 
 // Registers the traceback handler of L's VM (once, at VM creation).
 void InstallMessageHandler(lua_State* L);
@@ -62,13 +67,37 @@ int Guarded(lua_State* L);
 
 }  // namespace Engine::Script
 
-#include "engine/script/lua_fwd.h"
-
 namespace Engine::Script {
 template <int (*Fn)(lua_State*)>
 int Guarded(lua_State* L) {
     int n = GuardedInvoke(L, Fn);
     if (n < 0) return lua_error(L);
     return n;
+}
+
+// Inline: a host's per-frame calls go through here.
+inline CallFrame BeginCall(lua_State* L, Context* ctx) {
+    const int base = lua_gettop(L);
+    if (ctx && ctx->residentState == L && ctx->residentHandler > 0 && ctx->callDepth == ctx->residentDepth &&
+        ctx->callDepth < kMaxCallDepth && ctx->residentHandler <= base)
+        return {ctx, base, ctx->residentHandler};
+    return BeginCallPushingHandler(L, ctx, base);
+}
+
+inline CallFrame BeginCall(lua_State* L) {
+    return BeginCall(L, Context::Of(L));
+}
+
+inline void FinishCall(lua_State* L, const CallFrame& frame, int nargs) {
+    int status;
+    if (Context* ctx = frame.ctx) {  // lua_pcall returns every error: no unwinding past the count
+        ++ctx->callDepth;
+        status = lua_pcall(L, nargs, 0, frame.handler);
+        --ctx->callDepth;
+    } else {
+        status = lua_pcall(L, nargs, 0, frame.handler);
+    }
+    if (status != 0) ThrowCallError(L, frame.base);
+    if (frame.handler > frame.base) lua_settop(L, frame.base);
 }
 }  // namespace Engine::Script

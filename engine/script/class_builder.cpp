@@ -14,6 +14,7 @@
 #include "engine/script/call.h"
 #include "engine/script/field_members.h"
 #include "engine/script/object_box.h"
+#include "engine/script/script_error.h"
 #include "engine/script/stack.h"
 
 namespace Engine::Script {
@@ -69,17 +70,21 @@ int Choose(lua_State* L, const OverloadSet* set) {
 }
 
 // Bad arguments name the member: "bad argument #2 to 'Vector3.__add' (Vector3 expected, got number)".
+std::string NamedArgMessage(const OverloadSet& set, const ArgError& error) {
+    if (const auto* self = dynamic_cast<const SelfError*>(&error)) return self->For(set.name);
+    std::string message = error.what();
+    if (message.rfind("bad argument #", 0) == 0)
+        if (auto at = message.find(" ("); at != std::string::npos)
+            message.insert(at, " to '" + set.name + "'");
+    return message;
+}
+
 int Dispatch(lua_State* L) {
     const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     try {
         return Choose(L, set);
-    } catch (const SelfError& e) {
-        throw ArgError(e.For(set->name));
     } catch (const ArgError& e) {
-        std::string message = e.what();
-        if (message.rfind("bad argument #", 0) == 0)
-            if (auto at = message.find(" ("); at != std::string::npos) message.insert(at, " to '" + set->name + "'");
-        throw ArgError(message);
+        throw ArgError(NamedArgMessage(*set, e));
     }
 }
 
@@ -220,9 +225,12 @@ Members Collect(const Context& ctx, ClassData& cls) {
     return out;
 }
 
-void PushSet(lua_State* L, const OverloadSet* set) {
-    lua_pushlightuserdata(L, const_cast<OverloadSet*>(set));
-    lua_pushcclosure(L, Guarded<Dispatch>, 1);
+// A name with one overload whose callable is still its own is called directly.
+void PushSet(lua_State* L, OverloadSet* set) {
+    const ScriptMember* only = set->members.size() == 1 ? set->members.front() : nullptr;
+    if (only && only->direct && only->directTarget) set->direct = only->directTarget(only->call);
+    lua_pushlightuserdata(L, set);
+    lua_pushcclosure(L, set->direct ? only->direct : Guarded<Dispatch>, 1);
 }
 
 void PushAccessors(lua_State* L, const ClassData& cls,
@@ -254,6 +262,16 @@ void SetAccessors(lua_State* L, int methods, const std::map<std::string, const S
 void BuildInstanceMetatable(lua_State* L, ClassData& cls, const Members& m) {
     lua_newtable(L);
     int meta = lua_gettop(L);
+    const std::string key = "kes.box:" + cls.scriptName;
+    lua_getfield(L, LUA_REGISTRYINDEX, key.c_str());
+    const bool keyTaken = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!keyTaken) {
+        cls.boxKey = key;
+        lua_pushvalue(L, meta);
+        lua_setfield(L, LUA_REGISTRYINDEX, key.c_str());
+        for (const auto& [name, set] : m.methods) set->boxKey = cls.boxKey.c_str();
+    }
     lua_pushlightuserdata(L, const_cast<char*>(&kBoxTag));
     lua_rawseti(L, meta, 1);
     lua_pushlightuserdata(L, &cls);
@@ -370,6 +388,18 @@ int BuildAll(lua_State* L) {
 }
 
 }  // namespace
+
+int PushMemberError(lua_State* L, const OverloadSet& set, const std::exception& error) {
+    std::string message;
+    if (const auto* arg = dynamic_cast<const ArgError*>(&error))
+        message = NamedArgMessage(set, *arg);
+    else if (const auto* script = dynamic_cast<const ScriptError*>(&error))
+        message = script->Message();
+    else
+        message = error.what();
+    lua_pushlstring(L, message.data(), message.size());
+    return -1;
+}
 
 Box* ToBox(lua_State* L, int index) {
     void* p = lua_touserdata(L, index);

@@ -13,7 +13,7 @@ bool LuaFunction::Call(A&&... args) const {
     if (!holder_ || !holder_->vm || !holder_->vm->Open()) return false;
     lua_State* L = holder_->vm->L;
     holder_->vm->AssertThread();
-    const CallFrame frame = BeginCall(L);
+    const CallFrame frame = BeginCall(L, holder_->vm->context);
     try {
         lua_rawgeti(L, LUA_REGISTRYINDEX, holder_->ref);
         (Script::Push(L, std::forward<A>(args)), ...);

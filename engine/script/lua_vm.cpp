@@ -47,6 +47,7 @@ LuaVM::LuaVM() : handle_(std::make_shared<VMHandle>()), context_(std::make_uniqu
     lua_State* L = luaL_newstate();
     if (L == nullptr) throw std::runtime_error("cannot create the Lua VM");
     handle_->L = L;
+    handle_->context = context_.get();
     context_->handle = handle_;
     context_->generation = Context::NextGeneration();
     Context::Attach(L, context_.get());
@@ -64,6 +65,7 @@ void LuaVM::Close() {
     if (L == nullptr) return;
     handle_->AssertThread();
     handle_->L = nullptr;  // references become inert before finalizers run
+    handle_->context = nullptr;
     Context::Detach(L);
     lua_close(L);
     context_->classes.clear();

@@ -23,6 +23,8 @@ struct OverloadSet {
     int firstArg = 1;  // index of the first script argument
     int maxTop = INT_MAX;  // one member taking a fixed count: the index of its last argument
     std::vector<const ScriptMember*> members;
+    const void* direct = nullptr;  // a lone member's callable, run by its ScriptMember::direct
+    const char* boxKey = nullptr;  // instance members: ClassData::boxKey of their class, if it has one
 };
 
 struct ClassData {
@@ -30,6 +32,9 @@ struct ClassData {
     ScriptHolding holding = ScriptHolding::None;  // the type's own, or the one it inherits
     std::string scriptName;  // dotted name as scripts see it
     int metatable = LUA_NOREF;
+    // The registry name of the instance metatable ("" when taken by another class), so that a
+    // method's own instance is recognised in one lookup (luaL_testudata).
+    std::string boxKey;
     std::deque<ScriptMember> members;  // copies owned by the VM
     std::vector<std::unique_ptr<OverloadSet>> sets;
 };

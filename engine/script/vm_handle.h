@@ -8,8 +8,11 @@ struct lua_State;
 
 namespace Engine::Script {
 
+struct Context;
+
 struct VMHandle {
     lua_State* L = nullptr;
+    Context* context = nullptr;  // the binding layer's data of the VM while it is open
     std::thread::id owner = std::this_thread::get_id();
 
     bool Open() const noexcept { return L != nullptr; }

@@ -31,6 +31,11 @@ struct ScriptMember {
     std::function<int(lua_State*)> call;                    // methods, constructors, operators
     std::function<int(lua_State*)> get;                     // properties
     std::function<int(lua_State*)> set;                     // properties; empty = read-only
+    // Fast path for a name with one overload: a C function that runs `call`'s own callable
+    // (found by `directTarget`, null once `call` holds another) with no overload scan, given the
+    // binding layer's data for the name as its first upvalue.
+    int (*direct)(lua_State*) = nullptr;
+    const void* (*directTarget)(const std::function<int(lua_State*)>& call) = nullptr;
     bool dataField = false;  // a property over a data member the type registry does not know (Bind::Field)
     // For the generated script reference: the script types of the arguments (after the instance)
     // and of the result, as text. A registered class or enum appears as its C++ type's mangled

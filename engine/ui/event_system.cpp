@@ -8,6 +8,7 @@
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/execute_events.h"
 #include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {
@@ -47,6 +48,7 @@ void EventSystem::OnDisable() {
     // Drop the pointer state so no stale press survives a disable.
     pointer_ = PointerEventData(this);
     pressed_ = false;
+    touches_.clear();
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* selected, BaseEventData* eventData) {
@@ -224,6 +226,52 @@ void EventSystem::Drag(Vector2 from, Vector2 to, int steps) {
     PointerDown(from);
     for (int i = 1; i <= steps; ++i) PointerMove(Vector2::LerpUnclamped(from, to, static_cast<float>(i) / steps));
     PointerUp(to);
+}
+
+template <class F>
+void EventSystem::WithTouch(int fingerId, F&& f) {
+    auto find = [&] {
+        return std::find_if(touches_.begin(), touches_.end(),
+                            [&](const TouchPointer& t) { return t.fingerId == fingerId; });
+    };
+    auto it = find();
+    if (it == touches_.end()) {
+        touches_.push_back({fingerId, PointerEventData(this)});
+        it = touches_.end() - 1;
+        it->data.pointerId = fingerId;
+    }
+    // A handler may start another touch: work on a copy of the finger's state, not the slot.
+    TouchPointer finger = std::move(*it);
+    std::swap(pointer_, finger.data);
+    std::swap(pressed_, finger.pressed);
+    f();
+    std::swap(pointer_, finger.data);
+    std::swap(pressed_, finger.pressed);
+    it = find();
+    if (it != touches_.end()) *it = std::move(finger);
+}
+
+void EventSystem::TouchDown(int fingerId, Vector2 screenPosition) {
+    if (fingerId < 0) return;
+    Input::SetTouch(fingerId, screenPosition);
+    WithTouch(fingerId, [&] {
+        PointerMove(screenPosition);
+        PointerDown(screenPosition);
+    });
+}
+
+void EventSystem::TouchMove(int fingerId, Vector2 screenPosition) {
+    if (fingerId < 0) return;
+    Input::SetTouch(fingerId, screenPosition);
+    WithTouch(fingerId, [&] { PointerMove(screenPosition); });
+}
+
+void EventSystem::TouchUp(int fingerId, Vector2 screenPosition) {
+    if (fingerId < 0) return;
+    Input::SetTouch(fingerId, screenPosition);
+    WithTouch(fingerId, [&] { PointerUp(screenPosition); });
+    Input::RemoveTouch(fingerId);
+    std::erase_if(touches_, [&](const TouchPointer& t) { return t.fingerId == fingerId && !t.pressed; });
 }
 
 bool EventSystem::SendSubmit() {

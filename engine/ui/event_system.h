@@ -5,6 +5,7 @@
 // down/up/click, drag and drop, and selection events as the standard pointer rules say.
 // Hits are ordered front to back: overlay canvases before camera canvases (higher camera depth
 // first), then by sorting layer, sorting order and draw order, each higher first.
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -40,6 +41,13 @@ public:
     // Press at `from`, move to `to` in `steps` moves, release there.
     void Drag(Vector2 from, Vector2 to, int steps = 4);
 
+    // A touch pointer (pointer id = finger id, 0 or more) beside the mouse pointer: each finger
+    // has its own press, drag and click state, and the calls keep Input's touch list in step
+    // (the finger is listed from its press to its release).
+    void TouchDown(int fingerId, Vector2 screenPosition);
+    void TouchMove(int fingerId, Vector2 screenPosition);
+    void TouchUp(int fingerId, Vector2 screenPosition);
+
     // Navigation events to the selected object; false when nothing took them.
     bool SendSubmit();
     bool SendCancel();
@@ -55,12 +63,21 @@ private:
     void Refresh(Vector2 screenPosition);
     void HandleEnterExit(GameObject* newEnter);
     void ReleasePointer(GameObject* current);
+    struct TouchPointer {
+        int fingerId;
+        PointerEventData data;
+        bool pressed = false;
+    };
+    // Runs f with the finger's state in place of the mouse pointer's.
+    template <class F>
+    void WithTouch(int fingerId, F&& f);
 
     PointerEventData pointer_{this};
     bool pressed_ = false;
     Ref<GameObject> selected_;
     bool selecting_ = false;
     std::vector<RaycastResult> hits_;
+    std::vector<TouchPointer> touches_;
 };
 
 // The standard input module that the UI root expects next to its event system; the pointer

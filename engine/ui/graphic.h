@@ -8,9 +8,11 @@
 // when it is read (mesh()) after its vertices were marked dirty or the rectangle or colour
 // changed, and once per frame, at the render stage, for the active graphics marked dirty.
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
+#include "engine/render/material.h"
 #include "engine/ui/vertex_helper.h"
 
 namespace Engine {
@@ -24,6 +26,9 @@ class Graphic : public Behaviour {
 public:
     Color color = Color::white;
     bool raycastTarget = true;
+    // The material the graphic draws with, shared by every graphic that names it (none: the
+    // toolkit's default look, which nothing writes into).
+    Ref<Material> material;
 
     RectTransform* rectTransform() const;
     // The nearest canvas at or above the graphic's object.

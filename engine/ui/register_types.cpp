@@ -101,7 +101,8 @@ void RegisterUiTypes(TypeRegistry& r) {
 
     r.Register<Graphic, Behaviour>("Engine.Graphic")
         .Field<Color, Graphic>("color", &Graphic::color)
-        .Field<bool, Graphic>("raycastTarget", &Graphic::raycastTarget);
+        .Field<bool, Graphic>("raycastTarget", &Graphic::raycastTarget)
+        .Field<Ref<Material>, Graphic>("material", &Graphic::material);
     r.Register<Image, Graphic>("Engine.Image");
     r.Register<SpriteImage, Image>("Engine.SpriteImage")
         .Field("sprite", &SpriteImage::sprite)
@@ -169,11 +170,19 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Register<AxisEventData, BaseEventData>("Engine.EventSystems.AxisEventData")
         .Field("moveVector", &AxisEventData::moveVector)
         .Field("moveDir", &AxisEventData::moveDir);
+    r.RegisterEnum<ScrollRect::MovementType>("Engine.ScrollRect.MovementType")
+        .Value("Unrestricted", ScrollRect::MovementType::Unrestricted)
+        .Value("Elastic", ScrollRect::MovementType::Elastic)
+        .Value("Clamped", ScrollRect::MovementType::Clamped);
     r.Register<ScrollRect, Behaviour>("Engine.ScrollRect")
         .Field("content", &ScrollRect::content)
         .Field("viewport", &ScrollRect::viewport)
         .Field("horizontal", &ScrollRect::horizontal)
         .Field("vertical", &ScrollRect::vertical)
+        .Field("movementType", &ScrollRect::movementType)
+        .Field("elasticity", &ScrollRect::elasticity)
+        .Field("inertia", &ScrollRect::inertia)
+        .Field("decelerationRate", &ScrollRect::decelerationRate)
         .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
 
     r.Register<RectOffset>("Engine.RectOffset")

@@ -1,104 +1,159 @@
 #include "engine/ui/scroll_rect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/math/mathf.h"
 
 namespace Engine {
 
-RectTransform* ScrollRect::View() {
+RectTransform* ScrollRect::viewRect() {
     if (RectTransform* v = viewport.Get()) return v;
     return gameObject()->GetComponent<RectTransform>();
 }
 
-Rect ScrollRect::WorldRect(RectTransform& rt) {
+ScrollRect::Box ScrollRect::BoundsOf(RectTransform& rt) {
     Vector3 c[4];
     rt.GetWorldCorners(c);
-    return Rect::MinMaxRect(c[0].x, c[0].y, c[2].x, c[2].y);
+    Transform* space = content ? content->transform()->parent() : nullptr;
+    Vector2 lo(INFINITY, INFINITY), hi(-INFINITY, -INFINITY);
+    for (Vector3 w : c) {
+        const Vector3 p = space ? space->InverseTransformPoint(w) : w;
+        lo = Vector2(std::min(lo.x, p.x), std::min(lo.y, p.y));
+        hi = Vector2(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    }
+    return {(lo + hi) * 0.5f, hi - lo};
 }
 
-Vector2 ScrollRect::ClampOffset(const Rect& view, Rect r) const {
+ScrollRect::Box ScrollRect::viewBounds() {
+    RectTransform* v = viewRect();
+    return v ? BoundsOf(*v) : Box{};
+}
+
+ScrollRect::Box ScrollRect::contentBounds() {
+    RectTransform* ct = content.Get();
+    if (!ct) return {};
+    Box b = BoundsOf(*ct);
     // Content smaller than the view counts as view-sized around its pivot.
-    const RectTransform* ct = content.Get();
+    const Box view = viewBounds();
     for (int axis = 0; axis < 2; ++axis) {
-        const float viewSize = axis == 0 ? view.width : view.height;
-        float& size = axis == 0 ? r.width : r.height;
-        float& pos = axis == 0 ? r.x : r.y;
-        if (size < viewSize) {
-            pos -= (viewSize - size) * ct->pivot[axis];
-            size = viewSize;
+        const float missing = view.size[axis] - b.size[axis];
+        if (missing > 0) {
+            b.center[axis] -= missing * (ct->pivot[axis] - 0.5f);
+            b.size[axis] = view.size[axis];
         }
     }
+    return b;
+}
+
+Vector2 ScrollRect::CalculateOffset(Vector2 delta) {
     Vector2 offset;
-    if (horizontal) {
-        if (r.xMin() > view.xMin()) offset.x = view.xMin() - r.xMin();
-        else if (r.xMax() < view.xMax()) offset.x = view.xMax() - r.xMax();
-    }
-    if (vertical) {
-        if (r.yMin() > view.yMin()) offset.y = view.yMin() - r.yMin();
-        else if (r.yMax() < view.yMax()) offset.y = view.yMax() - r.yMax();
+    if (movementType == MovementType::Unrestricted || !content) return offset;
+    const Box view = viewBounds(), c = contentBounds();
+    const Vector2 lo = c.min() + delta, hi = c.max() + delta;
+    const bool moves[2] = {horizontal, vertical};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!moves[axis]) continue;
+        if (lo[axis] > view.min()[axis])
+            offset[axis] = view.min()[axis] - lo[axis];
+        else if (hi[axis] < view.max()[axis])
+            offset[axis] = view.max()[axis] - hi[axis];
     }
     return offset;
 }
 
-void ScrollRect::MoveContent(Vector2 worldOffset) {
+float ScrollRect::RubberDelta(float overStretching, float viewSize) {
+    if (viewSize <= 0) return 0;
+    return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
+}
+
+void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
     RectTransform* ct = content.Get();
-    RectTransform* view = View();
-    if (!ct || !view) return;
-    if (!horizontal) worldOffset.x = 0;
-    if (!vertical) worldOffset.y = 0;
-    const Rect viewRect = WorldRect(*view);
-    Rect moved = WorldRect(*ct);
-    moved.x += worldOffset.x, moved.y += worldOffset.y;
-    worldOffset += ClampOffset(viewRect, moved);
-    Transform* parent = ct->transform()->parent();
-    const Vector3 scale = parent ? parent->lossyScale() : Vector3::one;
-    const Vector2 local(scale.x != 0 ? worldOffset.x / scale.x : 0, scale.y != 0 ? worldOffset.y / scale.y : 0);
-    if (local == Vector2::zero) return;
-    ct->anchoredPosition += local;
+    if (!ct) return;
+    if (!horizontal) position.x = ct->anchoredPosition.x;
+    if (!vertical) position.y = ct->anchoredPosition.y;
+    if (position == ct->anchoredPosition) return;
+    ct->anchoredPosition = position;
     onValueChanged.Invoke(normalizedPosition());
 }
 
 Vector2 ScrollRect::normalizedPosition() {
-    RectTransform* ct = content.Get();
-    RectTransform* view = View();
-    if (!ct || !view) return Vector2::zero;
-    const Rect v = WorldRect(*view), c = WorldRect(*ct);
+    if (!content) return Vector2::zero;
+    const Box v = viewBounds(), c = contentBounds();
     Vector2 n;
-    if (c.width > v.width) n.x = std::clamp((v.xMin() - c.xMin()) / (c.width - v.width), 0.0f, 1.0f);
-    if (c.height > v.height) n.y = std::clamp((v.yMin() - c.yMin()) / (c.height - v.height), 0.0f, 1.0f);
+    for (int axis = 0; axis < 2; ++axis)
+        if (c.size[axis] > v.size[axis])
+            n[axis] = std::clamp((v.min()[axis] - c.min()[axis]) / (c.size[axis] - v.size[axis]), 0.0f, 1.0f);
     return n;
 }
 
 void ScrollRect::SetNormalizedPosition(Vector2 position) {
     RectTransform* ct = content.Get();
-    RectTransform* view = View();
-    if (!ct || !view) return;
-    const Rect v = WorldRect(*view), c = WorldRect(*ct);
-    Vector2 offset;
-    if (c.width > v.width) offset.x = (v.xMin() - std::clamp(position.x, 0.0f, 1.0f) * (c.width - v.width)) - c.xMin();
-    if (c.height > v.height) offset.y = (v.yMin() - std::clamp(position.y, 0.0f, 1.0f) * (c.height - v.height)) - c.yMin();
-    MoveContent(offset);
+    if (!ct) return;
+    const Box v = viewBounds(), c = contentBounds();
+    Vector2 target = ct->anchoredPosition;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float hidden = c.size[axis] - v.size[axis];
+        if (hidden <= 0) continue;
+        const float wantedMin = v.min()[axis] - std::clamp(position[axis], 0.0f, 1.0f) * hidden;
+        target[axis] += wantedMin - c.min()[axis];
+    }
+    SetContentAnchoredPosition(target);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::SetHorizontalNormalizedPosition(float value) {
+    SetNormalizedPosition(Vector2(value, normalizedPosition().y));
+}
+
+void ScrollRect::SetVerticalNormalizedPosition(float value) {
+    SetNormalizedPosition(Vector2(normalizedPosition().x, value));
+}
+
+Vector2 ScrollRect::PointerInContentSpace(Vector2 screenPosition) {
+    Transform* space = content ? content->transform()->parent() : nullptr;
+    if (!space) return screenPosition;
+    const Vector3 p = space->InverseTransformPoint(Vector3(screenPosition.x, screenPosition.y, 0));
+    return Vector2(p.x, p.y);
+}
+
+void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {
+    if (eventData.button != InputButton::Left) return;
+    velocity = Vector2::zero;
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
-    if (eventData.button != InputButton::Left || !content) return;
+    if (eventData.button != InputButton::Left || !content || !isActiveAndEnabled()) return;
     dragging_ = true;
-    pointerStart_ = eventData.position;
-    Rect c = WorldRect(*content);
-    contentStart_ = c.position();
+    pointerStart_ = PointerInContentSpace(eventData.position);
+    contentStart_ = content->anchoredPosition;
+    prevPosition_ = contentStart_;
 }
 
 void ScrollRect::OnDrag(PointerEventData& eventData) {
     if (!dragging_ || eventData.button != InputButton::Left || !content) return;
-    const Vector2 target = contentStart_ + (eventData.position - pointerStart_);
-    MoveContent(target - WorldRect(*content).position());
+    const Vector2 pointerDelta = PointerInContentSpace(eventData.position) - pointerStart_;
+    Vector2 position = contentStart_ + pointerDelta;
+    const Vector2 offset = CalculateOffset(position - content->anchoredPosition);
+    position += offset;
+    if (movementType == MovementType::Elastic) {
+        const Box view = viewBounds();
+        for (int axis = 0; axis < 2; ++axis)
+            if (offset[axis] != 0) position[axis] -= RubberDelta(offset[axis], view.size[axis]);
+    }
+    SetContentAnchoredPosition(position);
+}
+
+void ScrollRect::OnEndDrag(PointerEventData& eventData) {
+    if (eventData.button != InputButton::Left) return;
+    dragging_ = false;
 }
 
 void ScrollRect::OnScroll(PointerEventData& eventData) {
+    if (!content || !isActiveAndEnabled()) return;
     Vector2 delta = eventData.scrollDelta;
     delta.y *= -1;
     if (vertical && !horizontal) {
@@ -109,7 +164,46 @@ void ScrollRect::OnScroll(PointerEventData& eventData) {
         if (std::abs(delta.y) > std::abs(delta.x)) delta.x = delta.y;
         delta.y = 0;
     }
-    MoveContent(delta * scrollSensitivity);
+    // The wheel never pulls past an end; a spring brings elastic content back.
+    delta *= scrollSensitivity;
+    if (movementType != MovementType::Unrestricted) delta += CalculateOffset(delta);
+    SetContentAnchoredPosition(content->anchoredPosition + delta);
+}
+
+void ScrollRect::LateUpdate() {
+    RectTransform* ct = content.Get();
+    if (!ct) return;
+    const float dt = static_cast<float>(Time::unscaledDeltaTime());
+    if (dt <= 0) return;
+    const Vector2 offset = CalculateOffset(Vector2::zero);
+    if (!dragging_ && (offset != Vector2::zero || velocity != Vector2::zero)) {
+        Vector2 position = ct->anchoredPosition;
+        for (int axis = 0; axis < 2; ++axis) {
+            if (movementType == MovementType::Elastic && offset[axis] != 0) {
+                float speed = velocity[axis];
+                position[axis] = Mathf::SmoothDamp(position[axis], position[axis] + offset[axis], speed,
+                                                   std::max(elasticity, 0.0001f), INFINITY, dt);
+                if (std::abs(speed) < 1) speed = 0;
+                velocity[axis] = speed;
+            } else if (inertia) {
+                velocity[axis] *= std::pow(decelerationRate, dt);
+                if (std::abs(velocity[axis]) < 1) velocity[axis] = 0;
+                position[axis] += velocity[axis] * dt;
+            } else {
+                velocity[axis] = 0;
+            }
+        }
+        if (movementType == MovementType::Clamped)
+            position += CalculateOffset(position - ct->anchoredPosition);
+        SetContentAnchoredPosition(position);
+    }
+    if (dragging_ && inertia) {
+        const Vector2 newVelocity = (ct->anchoredPosition - prevPosition_) / dt;
+        velocity = Vector2::Lerp(velocity, newVelocity, dt * 10);
+    }
+    if (!horizontal) velocity.x = 0;
+    if (!vertical) velocity.y = 0;
+    prevPosition_ = ct->anchoredPosition;
 }
 
 }  // namespace Engine

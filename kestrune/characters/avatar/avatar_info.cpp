@@ -31,6 +31,30 @@ const std::vector<BoneSkeleton> kNoRecords;
 
 }  // namespace
 
+Engine::Transform* AvatarInfo::ComputeBindPose(Engine::GameObject* templateObject,
+                                               std::vector<Engine::Transform*>& boneNodes,
+                                               std::vector<Engine::Matrix4x4>& bindPoses) {
+    boneNodes.clear();
+    bindPoses.clear();
+    if (!templateObject) return nullptr;
+    Engine::Transform* root = FindActive(templateObject->transform(), AvatarRootBoneName());
+    if (!root) return nullptr;
+    const CharacterSettings* settings = CharacterSettings::Loaded();
+    const std::string rendererName = settings ? settings->AvatarRendererName() : std::string("Renderer");
+    Engine::Transform* rendererNode = FindActive(templateObject->transform(), rendererName);
+    const Engine::Matrix4x4 rendererToWorld =
+        rendererNode ? rendererNode->localToWorldMatrix() : Engine::Matrix4x4::identity;
+    auto addActive = [&boneNodes](auto& self, Engine::Transform* node) -> void {
+        if (!node->gameObject()->activeSelf()) return;
+        boneNodes.push_back(node);
+        for (Engine::Transform* child : node->children()) self(self, child);
+    };
+    addActive(addActive, root);
+    for (Engine::Transform* node : boneNodes)
+        bindPoses.push_back(node->worldToLocalMatrix() * rendererToWorld);
+    return root;
+}
+
 void AvatarInfo::Initialize(Engine::GameObject* templateObject) {
     bodyTemplate = templateObject;
     _dict.clear();

@@ -9,10 +9,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/animation/avatar.h"
 #include "engine/content/settings_asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/math/matrix4x4.h"
 #include "kestrune/characters/avatar/skeleton_chunk.h"
 
 namespace Engine {
@@ -61,11 +63,20 @@ public:
                                                                 const std::vector<int>& boneIndexes);
     // Every node of the object (root first) matched to the node list by name.
     std::optional<std::vector<Engine::Transform*>> GetGlobalArray(Engine::GameObject* templateObject);
+    // Authoring: the bone nodes of the template (its root bone and everything below, active
+    // objects, depth first) and per node the bind pose (node's world-to-local x the renderer
+    // node's local-to-world, the renderer node named as the settings' avatar renderer). Returns
+    // the root bone (none, with empty lists, without one).
+    static Engine::Transform* ComputeBindPose(Engine::GameObject* templateObject,
+                                              std::vector<Engine::Transform*>& boneNodes,
+                                              std::vector<Engine::Matrix4x4>& bindPoses);
     // Puts the stored local scale, rotation and position back, one node per bone record.
     void SetAvatarTPos(const std::vector<Engine::Transform*>& boneNodes);
 
     Engine::Ref<Engine::GameObject> bodyTemplate;
     std::vector<uint8_t> serializedChunk;
+    // The animator's avatar of the body (set by authoring or content; none: nodes by path).
+    Engine::Ref<Engine::Avatar> avatar;
 
 private:
     bool EnsureLists();

@@ -15,34 +15,59 @@
 namespace Kestrune::CollisionDetection {
 namespace {
 
-// Targets per batch of the parallel job; below kParallelTargets the request is answered on the
-// calling thread, since waking the workers costs more than the tests themselves.
+// Targets per batch of the parallel job.
 constexpr size_t kItemsPerBatch = 256;
-constexpr size_t kParallelTargets = 4096;
+
+struct Request {
+    const CollisionAttacker& attacker;
+    CollisionParam param;
+    std::span<const Engine::Vector3> targets;
+    std::span<const ColliderInfo> infos;
+};
 
 template <class Shape>
-void CheckRange(std::span<const CollisionSource> inputs, std::span<uint8_t> hits, size_t begin, size_t end) {
+void CheckRange(const Request& q, std::span<uint8_t> hits, size_t begin, size_t end) {
     const Shape shape{};
-    for (size_t i = begin; i < end; ++i) hits[i] = shape.CheckRange(inputs[i]) ? 1 : 0;
+    for (size_t i = begin; i < end; ++i)
+        hits[i] = shape.CheckRange(q.attacker, q.param, q.targets[i], q.infos[i]) ? 1 : 0;
 }
 
 template <class Shape>
-void RunShape(bool parallel, std::span<const CollisionSource> inputs, std::span<uint8_t> hits) {
-    if (!parallel) return CheckRange<Shape>(inputs, hits, 0, inputs.size());
+void RunShape(bool parallel, const Request& q, std::span<uint8_t> hits) {
+    if (!parallel) return CheckRange<Shape>(q, hits, 0, q.targets.size());
     tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, inputs.size(), kItemsPerBatch),
-        [&](const tbb::blocked_range<size_t>& r) { CheckRange<Shape>(inputs, hits, r.begin(), r.end()); });
+        tbb::blocked_range<size_t>(0, q.targets.size(), kItemsPerBatch),
+        [&](const tbb::blocked_range<size_t>& r) { CheckRange<Shape>(q, hits, r.begin(), r.end()); });
 }
 
-void Run(bool parallel, CollisionShape shape, std::span<const CollisionSource> inputs,
-         std::span<uint8_t> hits) {
+void Run(bool parallel, CollisionShape shape, const Request& q, std::span<uint8_t> hits) {
     switch (shape) {
         case CollisionShape::Circle:
-            return RunShape<CircleCollision>(parallel, inputs, hits);
+            return RunShape<CircleCollision>(parallel, q, hits);
         case CollisionShape::Rectangle:
-            return RunShape<RectangleCollision>(parallel, inputs, hits);
+            return RunShape<RectangleCollision>(parallel, q, hits);
         case CollisionShape::Sector:
-            return RunShape<SectorCollision>(parallel, inputs, hits);
+            return RunShape<SectorCollision>(parallel, q, hits);
+    }
+}
+
+// The hits of a small request, tested in place and appended in target order.
+template <class Shape>
+void CollectShape(const Request& q, std::vector<CollisionResult>& results) {
+    const Shape shape{};
+    for (size_t i = 0; i < q.targets.size(); ++i)
+        if (shape.CheckRange(q.attacker, q.param, q.targets[i], q.infos[i]))
+            results.push_back({q.infos[i].roleKind, q.infos[i].roleID});
+}
+
+void Collect(CollisionShape shape, const Request& q, std::vector<CollisionResult>& results) {
+    switch (shape) {
+        case CollisionShape::Circle:
+            return CollectShape<CircleCollision>(q, results);
+        case CollisionShape::Rectangle:
+            return CollectShape<RectangleCollision>(q, results);
+        case CollisionShape::Sector:
+            return CollectShape<SectorCollision>(q, results);
     }
 }
 
@@ -74,8 +99,13 @@ std::vector<CollisionResult> CollisionResultPool::Rent(size_t minimumLength) {
 }
 
 void CollisionResultPool::Return(std::vector<CollisionResult>&& array) {
+    Return(std::move(array), array.size());
+}
+
+void CollisionResultPool::Return(std::vector<CollisionResult>&& array, size_t used) {
     if (array.empty()) return;
-    std::fill(array.begin(), array.end(), CollisionResult{});
+    std::fill(array.begin(), array.begin() + static_cast<std::ptrdiff_t>(std::min(used, array.size())),
+              CollisionResult{});
     const size_t bucket = BucketOf(array.size());
     if ((size_t{16} << bucket) != array.size()) return;  // not one of ours
     ResultPool().buckets.at(bucket).push_back(std::move(array));
@@ -86,32 +116,16 @@ CollisionManager::~CollisionManager() {
         if (task->onWorkers) task->jobHandle.wait();
 }
 
-void CollisionManager::RunParallel(CollisionShape shape, std::span<const CollisionSource> inputs,
-                                   std::span<uint8_t> hits) {
-    Run(true, shape, inputs, hits);
+void CollisionManager::RunParallel(CollisionShape shape, const CollisionAttacker& attacker,
+                                   CollisionParam param, std::span<const Engine::Vector3> targets,
+                                   std::span<const ColliderInfo> infos, std::span<uint8_t> hits) {
+    Run(true, shape, {attacker, param, targets, infos.first(targets.size())}, hits);
 }
 
-void CollisionManager::RunSequential(CollisionShape shape, std::span<const CollisionSource> inputs,
-                                     std::span<uint8_t> hits) {
-    Run(false, shape, inputs, hits);
-}
-
-CollisionSource CollisionManager::MakeSource(const CollisionAttacker& attacker, Engine::Vector3 target,
-                                             const ColliderInfo& info, CollisionParam param) {
-    CollisionSource s;
-    s.attackerForward = attacker.forward;
-    s.attackerRight = attacker.right;
-    s.attackerUp = attacker.up;
-    s.attackerPos = attacker.position;
-    s.targetPos = target;
-    s.roleKind = info.roleKind;
-    s.roleID = info.roleID;
-    s.attackerHeight = info.attackerHeight;
-    s.colliderHeight = info.colliderHeight;
-    s.colliderRadius = info.colliderRadius;
-    s.param1 = param.param1;
-    s.param2 = param.param2;
-    return s;
+void CollisionManager::RunSequential(CollisionShape shape, const CollisionAttacker& attacker,
+                                     CollisionParam param, std::span<const Engine::Vector3> targets,
+                                     std::span<const ColliderInfo> infos, std::span<uint8_t> hits) {
+    Run(false, shape, {attacker, param, targets, infos.first(targets.size())}, hits);
 }
 
 void CollisionManager::ScheduleCircleJob(std::span<const ColliderInfo> colliderInfos, CollisionParam param,
@@ -152,32 +166,35 @@ void CollisionManager::Schedule(CollisionShape shape, std::span<const ColliderIn
         task = std::make_unique<CollisionTask>();
     }
     task->shape = shape;
-    task->inputs.resize(targets.size());
-    for (size_t i = 0; i < targets.size(); ++i)
-        task->inputs[i] = MakeSource(attacker, targets[i], colliderInfos[i], param);
-    task->hits.assign(targets.size(), 0);
+    task->attacker = attacker;
+    task->param = param;
     task->results.clear();
-    task->results.reserve(targets.size());
     task->completeCallback = std::move(completeCallback);
     task->done.store(false, std::memory_order_relaxed);
-
     CollisionTask* job = task.get();
     jobs.push_back(std::move(task));
-    const auto work = [job] {
-        if (job->inputs.size() < kParallelTargets)
-            RunSequential(job->shape, job->inputs, job->hits);
-        else
-            RunParallel(job->shape, job->inputs, job->hits);
-        for (size_t i = 0; i < job->inputs.size(); ++i)
-            if (job->hits[i]) job->results.push_back({job->inputs[i].roleKind, job->inputs[i].roleID});
-        job->done.store(true, std::memory_order_release);
-    };
+
     // Either way the callback runs from Update on the main thread.
-    job->onWorkers = job->inputs.size() >= kParallelTargets;
-    if (job->onWorkers)
-        job->jobHandle.run(work);
-    else
-        work();
+    job->onWorkers = targets.size() >= kParallelTargets;
+    if (!job->onWorkers) {
+        // Waking the workers costs more than these tests: answer now, reading the caller's arrays.
+        job->results.reserve(targets.size());
+        Collect(shape, {job->attacker, param, targets, colliderInfos.first(targets.size())}, job->results);
+        job->done.store(true, std::memory_order_release);
+        return;
+    }
+    // The job outlives the call: it keeps its own copy of the per-target values.
+    job->targets.assign(targets.begin(), targets.end());
+    job->infos.assign(colliderInfos.begin(),
+                      colliderInfos.begin() + static_cast<std::ptrdiff_t>(targets.size()));
+    job->hits.assign(targets.size(), 0);
+    job->results.reserve(targets.size());
+    job->jobHandle.run([job] {
+        RunParallel(job->shape, job->attacker, job->param, job->targets, job->infos, job->hits);
+        for (size_t i = 0; i < job->hits.size(); ++i)
+            if (job->hits[i]) job->results.push_back({job->infos[i].roleKind, job->infos[i].roleID});
+        job->done.store(true, std::memory_order_release);
+    });
 }
 
 void CollisionManager::Update() {
@@ -208,7 +225,7 @@ void CollisionManager::Deliver(std::unique_ptr<CollisionTask> task) {
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
     }
-    CollisionResultPool::Return(std::move(array));
+    CollisionResultPool::Return(std::move(array), count);
 }
 
 }  // namespace Kestrune::CollisionDetection

@@ -1,8 +1,10 @@
 #pragma once
 // CollisionManager: hit tests of one attacker against many targets with a ring, a rectangle or a
-// sector. Scheduling copies the values into a pooled request and starts a parallel job (oneTBB,
-// 8 targets per batch); the per-frame Update hands each finished request's hits to its callback
-// on the main thread, newest request first. Hits come in target order.
+// sector. A request of fewer than kParallelTargets targets is tested at once, in place over the
+// caller's arrays (nothing is copied per target); a larger one copies the targets and their
+// collider infos into a pooled request and starts a parallel job (oneTBB). The per-frame Update
+// hands each finished request's hits to its callback on the main thread, newest request first.
+// Hits come in target order.
 //
 // The callback gets an array rented from a shared pool (possibly longer than the hits; entries
 // past them are empty records) and the hit count; the array is valid during the call only.
@@ -51,19 +53,25 @@ public:
     void CompleteAll();
     int pendingCount() const { return static_cast<int>(jobs.size()); }
 
-    // The job body: hit flags for every source, in parallel (8 per batch) or in one loop.
-    static void RunParallel(CollisionShape shape, std::span<const CollisionSource> inputs,
+    // Requests with at least this many targets run on the workers.
+    static constexpr size_t kParallelTargets = 4096;
+
+    // The job body: a hit flag per target (infos[i] describes targets[i]), in parallel batches or
+    // in one loop.
+    static void RunParallel(CollisionShape shape, const CollisionAttacker& attacker, CollisionParam param,
+                            std::span<const Engine::Vector3> targets, std::span<const ColliderInfo> infos,
                             std::span<uint8_t> hits);
-    static void RunSequential(CollisionShape shape, std::span<const CollisionSource> inputs,
+    static void RunSequential(CollisionShape shape, const CollisionAttacker& attacker, CollisionParam param,
+                              std::span<const Engine::Vector3> targets, std::span<const ColliderInfo> infos,
                               std::span<uint8_t> hits);
-    // The input record of one target.
-    static CollisionSource MakeSource(const CollisionAttacker& attacker, Engine::Vector3 target,
-                                      const ColliderInfo& info, CollisionParam param);
 
 private:
     struct CollisionTask {
         CollisionShape shape = CollisionShape::Circle;
-        std::vector<CollisionSource> inputs;
+        CollisionAttacker attacker;
+        CollisionParam param;
+        std::vector<Engine::Vector3> targets;  // copies, for a job on the workers only
+        std::vector<ColliderInfo> infos;
         std::vector<uint8_t> hits;
         std::vector<CollisionResult> results;
         CollisionCallback completeCallback;
@@ -83,6 +91,8 @@ class CollisionResultPool {
 public:
     static std::vector<CollisionResult> Rent(size_t minimumLength);
     static void Return(std::vector<CollisionResult>&& array);  // clears the contents
+    // The same for an array whose entries past `used` are still empty (cleared up to `used`).
+    static void Return(std::vector<CollisionResult>&& array, size_t used);
 };
 
 }  // namespace Kestrune::CollisionDetection

@@ -1,6 +1,6 @@
 #pragma once
 // The records of collision queries: what scripts give per target, the shape parameters, the
-// delivered hits, and the plain input of one target's test.
+// delivered hits and the attacker.
 #include <cstdint>
 
 #include "engine/math/vector3.h"
@@ -44,22 +44,6 @@ struct CollisionAttacker {
     Engine::Vector3 right{1, 0, 0};
     Engine::Vector3 up{0, 1, 0};
     Engine::Vector3 position;
-};
-
-// One job input per target.
-struct CollisionSource {
-    Engine::Vector3 attackerForward;
-    Engine::Vector3 attackerRight;
-    Engine::Vector3 attackerUp;
-    Engine::Vector3 attackerPos;
-    Engine::Vector3 targetPos;
-    uint8_t roleKind = 0;
-    int64_t roleID = 0;
-    float attackerHeight = 0;
-    float colliderHeight = 0;
-    float colliderRadius = 0;
-    float param1 = 0;
-    float param2 = 0;
 };
 
 }  // namespace Kestrune::CollisionDetection

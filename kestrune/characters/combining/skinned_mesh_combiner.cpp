@@ -150,10 +150,20 @@ CombinedMeshInfo SkinnedMeshCombiner::Combine(std::span<MeshInfo* const> sourceI
             std::copy(mesh->normals().begin(), mesh->normals().end(), a.normals.begin() + o);
         const UVMap map = p < _uvMaps.size() ? _uvMaps[p] : UVMap{};
         const auto& uv = mesh->uv();
-        for (size_t v = 0; v < n; ++v) a.uv[o + v] = map.Map(uv.empty() ? Engine::Vector2() : uv[v]);
+        Engine::Vector2* __restrict uvOut = a.uv.data() + o;
+        if (uv.empty()) {
+            std::fill_n(uvOut, n, map.Map(Engine::Vector2()));
+        } else {
+            const Engine::Vector2* __restrict uvIn = uv.data();
+            const float m00 = map.m00, m01 = map.m01, m10 = map.m10, m11 = map.m11;
+            for (size_t v = 0; v < n; ++v)
+                uvOut[v] = Engine::Vector2{m01 + m00 * uvIn[v].x, m11 + m10 * uvIn[v].y};
+        }
         const auto& tris = mesh->triangles();
         const int offset = static_cast<int>(o);
-        for (size_t i = 0; i < tris.size(); ++i) a.triangles[t + i] = tris[i] + offset;
+        const int* __restrict triIn = tris.data();
+        int* __restrict triOut = a.triangles.data() + t;
+        for (size_t i = 0; i < tris.size(); ++i) triOut[i] = triIn[i] + offset;
         o += n;
         t += tris.size();
     }

@@ -1,5 +1,6 @@
 #include "kestrune/characters/move_controller/move_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -7,6 +8,8 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/math/quaternion.h"
+#include "engine/render/shader_property.h"
+#include "kestrune/characters/appearance/kes_character.h"
 #include "kestrune/core/algorithm/kes_math.h"
 
 namespace Kestrune {
@@ -26,6 +29,7 @@ const int kForwardSpeed = Engine::Animator::StringToHash("ForwardSpeed");
 const int kInputDetected = Engine::Animator::StringToHash("InputDetected");
 const int kRandomIdle = Engine::Animator::StringToHash("RandomIdle");
 const int kTimeoutToIdle = Engine::Animator::StringToHash("TimeoutToIdle");
+const int kFlash = Engine::ShaderProperty::PropertyToID("_Flash");
 }  // namespace
 
 void MoveController::Awake() {
@@ -33,7 +37,17 @@ void MoveController::Awake() {
     if (!agent) agent = gameObject()->AddComponent<Navigation::NavMeshAgent>();
     navMeshAgent = agent;
     agent->SetEnabled(false);
-    OnBodyChanged();
+    // The handler holds a weak handle: a body change after this controller is gone does nothing.
+    model =
+        Character::KesCharacter::GetCharacterModel(transform(), [self = Engine::Ref<MoveController>(this)] {
+            if (MoveController* c = self.Get()) c->OnBodyChanged();
+        });
+}
+
+void MoveController::OnDestroy() {
+    // The service forgets a disposed model at its next update.
+    if (model) model->Dispose();
+    model.reset();
 }
 
 void MoveController::Start() {
@@ -101,7 +115,23 @@ void MoveController::OnLoadAnimator(Engine::Animator* a) {
 }
 
 void MoveController::OnBodyChanged() {
-    animator = gameObject()->GetComponentInChildren<Engine::Animator>(true);
+    animator = model ? model->Animator() : nullptr;
+}
+
+void MoveController::EndFlash() {
+    _flashRenderers.clear();
+    if (Engine::Renderer* own = renderer.Get()) _flashRenderers.push_back(own);
+    if (model)
+        for (Engine::SkinnedMeshRenderer* r : model->Renderers())
+            if (r && std::find(_flashRenderers.begin(), _flashRenderers.end(), r) == _flashRenderers.end())
+                _flashRenderers.push_back(r);
+    for (Engine::Renderer* r : _flashRenderers) {
+        _flashBlock.Clear();
+        r->GetPropertyBlock(_flashBlock);
+        _flashBlock.SetFloat(kFlash, 0);
+        r->SetPropertyBlock(_flashBlock);
+    }
+    _flashRenderers.clear();
 }
 
 void MoveController::SetAnimatorTrigger(int id) {
@@ -119,15 +149,18 @@ void MoveController::FixedUpdate() {
     Engine::Animator* a = animator.Get();
     const bool controlled = a && a->hasController();
 
-    if (flashTime != 0 && now > flashTime) flashTime = 0;
+    if (flashTime != 0 && now > flashTime) {
+        flashTime = 0;
+        EndFlash();
+    }
     moveDirection = Vector3::zero;
     inputMove = false;
     const bool forced = !(forceMoveDirection == Vector3::zero);
     if (!forced) {
         if (inputDirection.x != 0 || inputDirection.y != 0) {
             moveDirection = Vector3(inputDirection.x, 0, inputDirection.y);
-            if (Engine::Transform* camera = offsetCamera.Get())
-                moveDirection = Quaternion::Euler(0, camera->eulerAngles().y, 0) * moveDirection;
+            if (const FreeLookCameraRig* camera = offsetCamera.Get())
+                moveDirection = Quaternion::Euler(0, camera->horizontalAxisValue, 0) * moveDirection;
             if (agent) agent->SetDestination(_position + moveDirection);
             inputMove = moveDirection.sqrMagnitude() > 0.001f;
         } else if (AgentRunning()) {

@@ -5,14 +5,23 @@
 // and the animator's root motion applied along the agent's steering direction. MoveListener, on
 // the animator's object, forwards the root motion. Scene components only; scripts do not see them.
 //
-// Stick directions turn by the yaw of `offsetCamera` (a transform standing in for a free-look rig's
-// horizontal axis). The hit flash is not built: there is no renderer material here.
+// Stick directions turn by the horizontal axis of `offsetCamera`, a free-look camera rig. The
+// appearance model made at creation names the animator (OnBodyChanged). The hit flash ends at
+// `flashTime`: "_Flash" goes to 0 through each renderer's own property block (`renderer` and the
+// model's renderers), so other characters sharing the material keep theirs.
+#include <memory>
+#include <vector>
+
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_listener.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/render/material_property_block.h"
+#include "engine/render/renderer.h"
+#include "kestrune/characters/appearance/character_model.h"
+#include "kestrune/characters/move_controller/free_look_camera_rig.h"
 #include "kestrune/characters/navigation_agent/nav_mesh_agent.h"
 
 namespace Kestrune {
@@ -43,6 +52,7 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
     float targetRotation = 0;
     Engine::Vector2 inputDirection;
@@ -52,15 +62,20 @@ public:
     float forceMoveEndTime = 0;
     float forwardSpeed = 0;
     float maxForwardSpeed = 10;
-    Engine::Ref<Engine::Transform> offsetCamera;
+    Engine::Ref<FreeLookCameraRig> offsetCamera;
     float idleTimeout = 10;
     float idleTimer = 0;
     Engine::Ref<Engine::Animator> animator;
     Engine::Ref<Navigation::NavMeshAgent> navMeshAgent;
+    Engine::Ref<Engine::Renderer> renderer;
     float flashTime = 0;
+    std::shared_ptr<Character::CharacterModel> model;
 
 private:
     bool AgentRunning() const;
+    void EndFlash();
+    Engine::MaterialPropertyBlock _flashBlock;  // scratch, reused
+    std::vector<Engine::Renderer*> _flashRenderers;
     Engine::Vector3 _position;
     float _rotation = 0;
     bool _isMoving = false;

@@ -1,5 +1,5 @@
 #pragma once
-// Registers MoveController, MoveListener and NavMeshAgent (scene components). Idempotent.
+// Registers MoveController, MoveListener, FreeLookCameraRig and NavMeshAgent (scene components). Idempotent.
 namespace Engine {
 class TypeRegistry;
 }

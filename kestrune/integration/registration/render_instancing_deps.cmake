@@ -1,2 +1,3 @@
 # Libraries the instanced rendering and mesh baker registration links.
-set(kes_registration_render_instancing_deps)
+set(kes_registration_render_instancing_deps kes_rendering_instancing kes_rendering_mesh_baker
+  kes_rendering_baker_utility engine_script)

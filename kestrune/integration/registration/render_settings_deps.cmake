@@ -1,2 +1,3 @@
 # Libraries the graphics settings and small render components registration links.
-set(kes_registration_render_settings_deps)
+set(kes_registration_render_settings_deps kes_rendering_gradient kes_rendering_material_helpers
+  kes_rendering_highlight kes_rendering_components kes_characters_scene_objects)

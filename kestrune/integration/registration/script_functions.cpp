@@ -30,6 +30,10 @@ constexpr std::array kFunctions{
     ScriptFunctionInfo{"Role.SendPlayerMove", "NavigationMover",
                        "the player's path starts and at each next node", "the next node's position (Vector3)",
                        "none"},
+    ScriptFunctionInfo{"Role.CreateNpcModel", "ModelLoader", "an NPC model is loaded in play mode",
+                       "NPC id (integer), the model object (GameObject), true", "none (ignored)"},
+    ScriptFunctionInfo{"Role.CreatePlayerModel", "ModelLoader", "the player model is loaded in play mode",
+                       "the model object (GameObject), true", "none (ignored)"},
 };
 
 }  // namespace

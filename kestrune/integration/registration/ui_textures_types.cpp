@@ -3,6 +3,7 @@
 #include "kestrune/integration/registration/subsystem_types.h"
 #include "kestrune/ui/flipbook/register_types.h"
 #include "kestrune/ui/lock_target/register_types.h"
+#include "kestrune/ui/name_plates/register_types.h"
 #include "kestrune/ui/render_textures/render_texture_manager.h"
 #include "kestrune/ui/root/kes_ui.h"
 #include "kestrune/ui/texture_bindings/texture_bindings.h"
@@ -19,6 +20,7 @@ void RegisterUiTexturesApplicationTypes(Engine::TypeRegistry& registry, Engine::
     UI::RegisterUiFlipbookTypes(registry);
     UI::RegisterUiLockTargetTypes(registry);
     UI::RegisterUiTextureScriptBindings(registry);
+    HUD::RegisterUiNamePlatesTypes(registry);
 }
 
 }  // namespace Kestrune

@@ -1,5 +1,6 @@
 #pragma once
-// What scripts see of rendering: SettingSystem and InstancedRendererManager. Idempotent.
+// What scripts see of rendering: SettingSystem (its instance, Init and the graphics setters) and
+// InstancedRendererManager. Idempotent.
 namespace Engine {
 class TypeRegistry;
 }

@@ -4,6 +4,7 @@
 #include "engine/types/type_registry.h"
 #include "kestrune/rendering/bloom/register_types.h"
 #include "kestrune/rendering/features/astral_possession.h"
+#include "kestrune/rendering/features/blit_feature.h"
 #include "kestrune/rendering/features/channel_mixer_feature.h"
 #include "kestrune/rendering/features/custom_pass.h"
 #include "kestrune/rendering/features/depth_features.h"
@@ -238,6 +239,11 @@ void RegisterRenderFeatureTypes(Engine::TypeRegistry& registry) {
         .Field("distance", &GlobalFogsPosition::distance)
         .Field("globalFogs", &GlobalFogsPosition::globalFogs);
     RegisterReflectionAndSilhouette(registry);
+    registry.Register<BlitSettings>("Kestrune.BlitSettings")
+        .Field("Event", &BlitSettings::Event)
+        .Field("blitMaterial", &BlitSettings::blitMaterial)
+        .Field("blitMaterialPassIndex", &BlitSettings::blitMaterialPassIndex);
+    registry.Register<Blit, Engine::ScriptableRendererFeature>("Kestrune.Blit").Field("settings", &Blit::settings);
 }
 
 }  // namespace Kestrune

@@ -3,12 +3,15 @@
 // "InstancedRendererSetting.asset". Every value comes from the asset.
 #include <string>
 
+#include "engine/core/ref.h"
+#include "engine/render/compute_shader.h"
 #include "kestrune/core/base/scriptable_singleton.h"
 
 namespace Kestrune::InstancedRendering {
 
 struct CullSetting {
-    float maxCullDistance = 0;  // handed to the culling kernel as "cullDistance"
+    Engine::Ref<Engine::ComputeShader> cullCompute;  // holds the kernel "CullMain"
+    float maxCullDistance = 0;                       // handed to the culling kernel as "cullDistance"
 };
 
 class InstancedRendererSetting final : public ScriptableSingleton<InstancedRendererSetting> {

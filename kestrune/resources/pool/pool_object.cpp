@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/log/debug.h"
+#include "engine/render/material.h"
 #include "kestrune/core/base/kes_error_handler.h"
 #include "kestrune/resources/facade/kes_resource.h"
 
@@ -51,6 +52,11 @@ void PoolObject::Request(ResourceHandler handler, ResourceArgs args) {
 
 Engine::Object* PoolObject::MakeCopy() {
     Engine::Object* source = _object.Get();
+    if (auto* material = dynamic_cast<Engine::Material*>(source)) {  // a material pools as plain copies
+        Engine::Material* copy = Engine::Runtime::Current().lifecycle().Adopt(material->MakeCopy());
+        ++_poolSize;
+        return copy;
+    }
     const Engine::GameObject* root = AsGameObject(source);
     if (auto* tpl = dynamic_cast<Engine::TemplateAsset*>(source)) root = tpl->root();
     if (!root) return nullptr;

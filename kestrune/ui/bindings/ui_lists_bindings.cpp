@@ -9,9 +9,15 @@
 #include "engine/script/bind.h"
 #include "engine/script/lua_ref_impl.h"
 #include "engine/types/type_registry.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "kestrune/ui/widgets/ui_scroll_rect.h"
 #include "kestrune/ui/lists/chat_system.h"
 #include "kestrune/ui/lists/chat_ui.h"
+#include "kestrune/ui/lists/circle_list.h"
+#include "kestrune/ui/lists/ui_drag.h"
+#include "kestrune/ui/lists/ui_scale_tab_group.h"
+#include "kestrune/ui/lists/ui_tab_group.h"
 #include "kestrune/ui/lists/dynamic_size_scroll_view.h"
 #include "kestrune/ui/lists/emoji_text.h"
 #include "kestrune/ui/lists/register_types.h"
@@ -143,6 +149,104 @@ void BindDynamicSizeScrollView(Engine::TypeRegistry& r) {
         .Method("OnScroll", &D::OnScroll);
 }
 
+// Scripts may pass none for the event data of a simulated drag: a left-button pointer event.
+template <class F>
+void WithEventData(Engine::PointerEventData* data, F&& f) {
+    if (data) return f(*data);
+    Engine::PointerEventData none(Engine::EventSystem::current());
+    f(none);
+}
+
+void BindScrollRect(Engine::TypeRegistry& r) {
+    using S = UIScrollRect;
+    Bind<S>(r)
+        .Field("onItemCreate", &S::onItemCreate)
+        .Field("onItemChange", &S::onItemChange)
+        .Field("onCenterChange", &S::onCenterChange)
+        .Field("onScroll", &S::onScroll)
+        .Field("onBeginDrag", &S::onBeginDrag)
+        .Field("onEndDrag", &S::onEndDrag)
+        .Property("centerIndex", [](const S& s) { return s.centerIndex(); })
+        .Method("Initialize", &S::Initialize)
+        .Method("Refresh", &S::Refresh)
+        .Method("SetCenterIndex", &S::SetCenterIndex)
+        .Method("OnBeginDrag",
+                [](S& s, Engine::PointerEventData* e) { WithEventData(e, [&](auto& d) { s.OnBeginDrag(d); }); })
+        .Method("OnEndDrag",
+                [](S& s, Engine::PointerEventData* e) { WithEventData(e, [&](auto& d) { s.OnEndDrag(d); }); });
+}
+
+void BindCircleList(Engine::TypeRegistry& r) {
+    using C = CircleList;
+    Bind<C>(r)
+        .Field("OnItemCreate", &C::OnItemCreate)
+        .Field("OnItemChange", &C::OnItemChange)
+        .Property("ItemRectTransformList", &C::ItemRectTransformList, &C::SetItemRectTransformList)
+        .Method("SetCount", &C::SetCount)
+        .Method("AddToRotateAngle", &C::AddToRotateAngle)
+        .Method("Update", [](C& c) { c.Update(); })
+        .Method("OnDrag",
+                [](C& c, Engine::PointerEventData* e) {
+                    if (!e) throw std::invalid_argument("CircleList.OnDrag: the event data is none");
+                    c.OnDrag(*e);
+                })
+        .Method("SetSpeed", &C::SetSpeed)
+        .Method("OnPointerDown", [](C& c, Engine::PointerEventData*) { c.PointerDown(); })
+        .Method("PointerDown", &C::PointerDown)
+        .Method("OnPointerUp", [](C& c, Engine::PointerEventData*) { c.PointerUp(); })
+        .Method("PointerUp", &C::PointerUp)
+        .Method("ReSetItemPos", &C::ReSetItemPos)
+        .Method("SaveItemPos", &C::SaveItemPos)
+        .Method("SetSlideIn", &C::SetSlideIn)
+        .Method("SetSlideOut", &C::SetSlideOut)
+        .Method("SetAlpha", &C::SetAlpha)
+        .Method("SetFadeOut", &C::SetFadeOut)
+        .Method("ItemCreate", &C::ItemCreate)
+        .Method("ItemChange", &C::ItemChange);
+}
+
+void BindTabGroups(Engine::TypeRegistry& r) {
+    using G = UIScaleTabGroup;
+    Engine::Script::BindEnum<G::Direct>(r);
+    Bind<G>(r)
+        .Property(
+            "rectTransform", [](const G& g) { return g.rectTransform.Get(); },
+            [](G& g, Engine::RectTransform* rt) { g.rectTransform = rt; })
+        .Method("SetTabCount", &G::SetTabCount)
+        .Method("SetActive", &G::SetActive)
+        .Method("Show", [](G& g) { g.Show(); })
+        .Method("ShowDirect", [](G& g) { g.ShowDirect(); });
+    Bind<UITabElement>(r).Method("UpdateCurrentSizeY", &UITabElement::UpdateCurrentSizeY);
+    Bind<UITabGroup>{r};
+}
+
+void BindDrag(Engine::TypeRegistry& r) {
+    Bind<UIDrag>(r)
+        .Field("OnDragHandler", &UIDrag::OnDragHandler)
+        .Field("OnScaleHandler", &UIDrag::OnScaleHandler)
+        .Field("OnClickHandler", &UIDrag::OnClickHandler)
+        .Field("OnPointerDownHandler", &UIDrag::OnPointerDownHandler)
+        .Field("OnPointerUpHandler", &UIDrag::OnPointerUpHandler)
+        .Property(
+            "Parameter", [](const UIDrag& d) { return d.Parameter; },
+            [](UIDrag& d, LuaRef value) { d.Parameter = std::move(value); })
+        .Method("ResetState", &UIDrag::ResetState)
+        .Method("OnPointerDown",
+                [](UIDrag& d, Engine::PointerEventData* e) {
+                    if (!e) throw std::invalid_argument("UIDrag.OnPointerDown: the event data is none");
+                    d.OnPointerDown(*e);
+                })
+        .Method("OnPointerUp",
+                [](UIDrag& d, Engine::PointerEventData* e) {
+                    if (!e) throw std::invalid_argument("UIDrag.OnPointerUp: the event data is none");
+                    d.OnPointerUp(*e);
+                })
+        .Method("OnPointerClick", [](UIDrag& d, Engine::PointerEventData* e) {
+            if (!e) throw std::invalid_argument("UIDrag.OnPointerClick: the event data is none");
+            d.OnPointerClick(*e);
+        });
+}
+
 }  // namespace
 
 void RegisterUiListsScriptBindings(Engine::TypeRegistry& r) {
@@ -150,6 +254,10 @@ void RegisterUiListsScriptBindings(Engine::TypeRegistry& r) {
     if (HasMember(r.Get<ChatSystem>(), "AddChatData")) return;  // members are appended: bind once
     BindChat(r);
     BindDynamicSizeScrollView(r);
+    BindScrollRect(r);
+    BindCircleList(r);
+    BindTabGroups(r);
+    BindDrag(r);
 }
 
 }  // namespace Kestrune::UI

@@ -31,6 +31,8 @@ struct ChangeJob {
 };
 
 inline constexpr size_t kFlipbookBatchSize = 7;
+// Items per parallel chunk: whole batches, about two chunks per worker.
+size_t FlipbookGrainSize(size_t items, int workers);
 
 // A job started on the workers and completed (waited for) on the main thread.
 class FlipbookJobHandle {

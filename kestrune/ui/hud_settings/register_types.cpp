@@ -3,6 +3,7 @@
 #include "engine/types/type_registry.h"
 #include "kestrune/core/base/register_types.h"
 #include "kestrune/ui/hud_settings/hud_setting.h"
+#include "kestrune/ui/hud_settings/hud_text_data.h"
 
 namespace Kestrune::HUD {
 
@@ -19,6 +20,11 @@ void RegisterHudSettingsTypes(Engine::TypeRegistry& registry) {
         .Field("_cullDistance", &HUDSetting::_cullDistance)
         .Field("_titleTextureTilingOffset", &HUDSetting::_titleTextureTilingOffset)
         .Field("_noGuildNameOffset", &HUDSetting::_noGuildNameOffset);
+    if (!registry.Of<HUDTextData>())
+        registry.Register<HUDTextData>("Kestrune.HUD.HUDTextData")
+            .Field("_defaultColorHex", &HUDTextData::_defaultColorHex)
+            .Field("_textFormat", &HUDTextData::_textFormat)
+            .Field("_defaultFontSize", &HUDTextData::_defaultFontSize);
 }
 
 }  // namespace Kestrune::HUD

@@ -1,11 +1,13 @@
 #include "kestrune/ui/lock_target/register_types.h"
 
+#include "engine/particles/ui_particle.h"
 #include "engine/types/type_registry.h"
 #include "kestrune/ui/lock_target/ui_lock_target.h"
 
 namespace Kestrune::UI {
 
 void RegisterUiLockTargetTypes(Engine::TypeRegistry& r) {
+    Engine::RegisterUiParticleTypes(r);
     r.Register<UILockTarget, Engine::Behaviour>("Kestrune.UI.UILockTarget")
         .Field("_hidePos", &UILockTarget::_hidePos)
         .Hidden()

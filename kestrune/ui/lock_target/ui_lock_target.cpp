@@ -28,6 +28,7 @@ float UILockTarget::ScaleAt(float distance) const {
 
 void UILockTarget::Start() {
     _rectTransform = gameObject()->GetComponent<Engine::RectTransform>();
+    _particle = gameObject()->GetComponentInChildren<Engine::UIParticle>(true);
 }
 
 void UILockTarget::LateUpdate() {
@@ -42,6 +43,7 @@ void UILockTarget::LateUpdate() {
     else
         rect->anchoredPosition = Engine::Vector2(_resolution.x * (v.x - 0.5f), (v.y - 0.5f) * _resolution.y);
     _effectScale = ScaleAt(Engine::Vector3::Distance(target->position(), camera->transform()->position()));
+    if (Engine::UIParticle* particle = _particle.Get()) particle->scale = _effectScale;
 }
 
 }  // namespace Kestrune::UI

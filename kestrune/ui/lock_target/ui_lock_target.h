@@ -2,11 +2,13 @@
 // Keeps a marker over a 3D target: every frame the marker's anchored position is the main
 // camera's viewport point above the target, relative to the centre of an area of `_resolution`
 // UI units, or `_hidePos` while the target is behind the camera. The effect scale shrinks with
-// the target's distance to the camera. Main thread only.
+// the target's distance to the camera and is given to the UI particle under the marker. Main
+// thread only.
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/particles/ui_particle.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 
@@ -45,6 +47,7 @@ public:
 
 private:
     Engine::Ref<Engine::RectTransform> _rectTransform;
+    Engine::Ref<Engine::UIParticle> _particle;
     Engine::Ref<Engine::Transform> _target;
     float _radius = 0;
     float _height = 0;

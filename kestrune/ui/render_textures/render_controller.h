@@ -1,14 +1,18 @@
 #pragma once
 // A render-texture rig under the render-texture root: group "RenderTextureGroup" with the camera
 // "RenderTextureCamera", the light object "RenderTextureLight" and the object root
-// "RenderTextureRoot". Shaped by a RenderTextureConfig of the UI settings (none: engine defaults).
-// Objects placed in it are borrowed and put back on StopRender. Main thread only.
+// "RenderTextureRoot". Shaped by a RenderTextureConfig of the UI settings (none: engine defaults):
+// its template camera, pipeline data and light are copied onto the rig's own. Objects placed in
+// it are borrowed and put back on StopRender. Main thread only.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/render/additional_camera_data.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "kestrune/ui/root/texture_services.h"
 #include "kestrune/ui/settings/render_texture_config.h"
 
@@ -22,12 +26,27 @@ public:
     Engine::Texture* Texture() const override;
     Engine::Transform* GroupRoot() const override;
     Engine::Transform* ObjectsRoot() const;
+    // Run at the end of every camera or light copy (rig component, template); none by default.
+    static inline std::function<void(Engine::Camera&, Engine::Camera*)> OnConfigCamera;
+    static inline std::function<void(Engine::Light&, Engine::Light*)> OnConfigLight;
+
     Engine::Camera* RigCamera() const { return _camera.Get(); }
-    Engine::GameObject* LightObject() const { return _light.Get(); }
+    Engine::AdditionalCameraData* RigCameraData() const;
+    Engine::Light* RigLight() const { return _light.Get(); }
+    Engine::GameObject* LightObject() const { return _light ? _light->gameObject() : nullptr; }
     // The configuration's name; "" without one.
     const std::string& ConfigName() const { return _configName; }
     bool IsIdle() const { return !Texture(); }
 
+    // Switches to the named configuration; an unknown name logs an error and changes nothing.
+    void ApplyConfig(const std::string& configName, bool applyCameraTransform, bool applyLightTransform,
+                     bool applyRootTransform);
+    void ApplyCamera(const Engine::Camera* cameraCfg, const Engine::AdditionalCameraData* addCfg);
+    void ApplyLight(const Engine::Light* lightCfg);
+    void ApplyRoot();
+    // Renders the camera once into its target (nothing without a render pipeline).
+    void TakePhoto();
+    void AddRenderObject(Engine::GameObject& object);
     void SetDefaultTransform(bool camera, bool light, bool root);
     void SetDefaultProjection();
     void StartRender(Engine::RenderTexture* texture, Engine::GameObject& object);
@@ -58,16 +77,18 @@ private:
         bool hadParent = false;
         int layer = 0;
     };
-    void ApplyCamera();
+    void Place(Engine::GameObject& object);
     int Layer() const;
     Engine::Camera* Template() const;
+    Engine::AdditionalCameraData* TemplateData() const;
+    Engine::Light* TemplateLight() const;
     Engine::Transform* Shown() const;
 
     Engine::Ref<RenderTextureConfig> _config;
     std::string _configName;
     Engine::Ref<Engine::GameObject> _group;
     Engine::Ref<Engine::Camera> _camera;
-    Engine::Ref<Engine::GameObject> _light;
+    Engine::Ref<Engine::Light> _light;
     Engine::Ref<Engine::GameObject> _root;
     Engine::Ref<Engine::GameObject> _renderObject;
     std::vector<Placed> _renderObjects;

@@ -20,6 +20,7 @@ void RegisterUiSettingsTypes(Engine::TypeRegistry& r) {
         .Field("ConfigName", &RenderTextureConfig::ConfigName)
         .Field("CameraObject", &RenderTextureConfig::CameraObject)
         .Field("Camera", &RenderTextureConfig::Camera)
+        .Field("Light", &RenderTextureConfig::Light)
         .Field("RendererIndex", &RenderTextureConfig::RendererIndex)
         .Field("StartPosition", &RenderTextureConfig::StartPosition)
         .Field("CameraPosition", &RenderTextureConfig::CameraPosition)

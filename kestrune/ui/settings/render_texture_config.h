@@ -9,6 +9,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/vector3.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 
 namespace Kestrune::UI {
 
@@ -17,6 +18,7 @@ public:
     std::string ConfigName;
     Engine::Ref<Engine::GameObject> CameraObject;
     Engine::Ref<Engine::Camera> Camera;
+    Engine::Ref<Engine::Light> Light;
     int32_t RendererIndex = 0;
     Engine::Vector3 StartPosition;
     Engine::Vector3 CameraPosition;

@@ -70,7 +70,7 @@ int32_t GetTextureRealSize(TextureFormat format, int width, int height, int mipC
 }
 
 int32_t GetTextureRealSize(const Engine::Texture2D& texture) {
-    return GetTextureRealSize(TextureFormat::RGBA32, texture.width(), texture.height(), 1);
+    return GetTextureRealSize(texture.format(), texture.width(), texture.height(), texture.mipmapCount());
 }
 
 }  // namespace Kestrune::UI

@@ -29,7 +29,20 @@ void RegisterUiWidgetsTypes(Engine::TypeRegistry& r) {
     r.Register<UIToggle, Engine::Toggle>("Kestrune.UI.UIToggle");
     r.Register<UIImage, Engine::SpriteImage>("Kestrune.UI.UIImage");
     r.Register<UIInputField, Engine::InputField>("Kestrune.UI.UIInputField");
-    r.Register<UIScrollRect, Engine::ScrollRect>("Kestrune.UI.UIScrollRect");
+    r.Register<UIScrollRect, Engine::ScrollRect>("Kestrune.UI.UIScrollRect")
+        .Field("loop", &UIScrollRect::loop)
+        .Field("flickBoost", &UIScrollRect::flickBoost)
+        .Field("item", &UIScrollRect::item)
+        .Field("startCorner", &UIScrollRect::startCorner)
+        .Field("padding", &UIScrollRect::padding)
+        .Field("cellSize", &UIScrollRect::cellSize)
+        .Field("spacing", &UIScrollRect::spacing)
+        .Field("constraint", &UIScrollRect::constraint)
+        .Field("constraintCount", &UIScrollRect::constraintCount)
+        .Field("startAxis", &UIScrollRect::startAxis)
+        .Field("gradientSize", &UIScrollRect::gradientSize)
+        .Field("gradientRect", &UIScrollRect::gradientRect)
+        .Field("centerOnItem", &UIScrollRect::centerOnItem);
     r.Register<UIExtensions>("Kestrune.UI.UIExtensions");
 
     r.Register<GraphicColorHelper, Engine::Behaviour>("Kestrune.UI.GraphicColorHelper")

@@ -173,6 +173,24 @@ TEST_F(AvatarInfoTest, MeshInfoIndexesTheRendererBonesAndReplaceMeshAppliesThem)
     EXPECT_EQ(target->sharedMesh.Get(), nullptr);
 }
 
+TEST_F(AvatarInfoTest, ComputeBindPoseMapsTheRendererSpaceIntoEachActiveBone) {
+    GameObject* avatar = Avatar();
+    avatar->transform()->Find("Renderer")->SetLocalPosition({0, 0, 2});
+    avatar->transform()->Find("Bip01/B")->gameObject()->SetActive(false);
+    std::vector<Transform*> bones;
+    std::vector<Engine::Matrix4x4> poses;
+    Transform* root = AvatarInfo::ComputeBindPose(avatar, bones, poses);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->gameObject()->name(), "Bip01");
+    EXPECT_EQ(Names(bones), (std::vector<std::string>{"Bip01", "A", "C"}));
+    ASSERT_EQ(poses.size(), 3u);
+    // A renderer-space point at the origin sits at (0, -1, 2) in A's space (A is 1 up).
+    EXPECT_EQ(poses[1].MultiplyPoint3x4({0, 0, 0}), Engine::Vector3(0, -1, 2));
+    EXPECT_EQ(AvatarInfo::ComputeBindPose(Node("Empty", nullptr), bones, poses), nullptr);
+    EXPECT_TRUE(bones.empty());
+    EXPECT_TRUE(poses.empty());
+}
+
 TEST_F(AvatarInfoTest, TransformBoundsKeepsTheOrigin) {
     GameObject* from = GameObject::Create("From");
     GameObject* to = GameObject::Create("To");

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,24 +101,25 @@ TEST_F(CollisionManagerFixture, ParallelResultsEqualSequentialOnes) {
                   {CollisionShape::Rectangle, {3, 8}},
                   {CollisionShape::Sector, {7, 75}}};
     for (const auto& s : shapes) {
-        std::vector<CollisionSource> inputs;
-        for (size_t i = 0; i < targets.size(); ++i)
-            inputs.push_back(CollisionManager::MakeSource(attacker, targets[i], infos[i], s.param));
-        std::vector<uint8_t> parallel(inputs.size()), sequential(inputs.size());
-        CollisionManager::RunParallel(s.shape, inputs, parallel);
-        CollisionManager::RunSequential(s.shape, inputs, sequential);
+        std::vector<uint8_t> parallel(targets.size()), sequential(targets.size());
+        CollisionManager::RunParallel(s.shape, attacker, s.param, targets, infos, parallel);
+        CollisionManager::RunSequential(s.shape, attacker, s.param, targets, infos, sequential);
         EXPECT_EQ(parallel, sequential);
 
-        Delivery d;
-        manager->Schedule(s.shape, infos, s.param, attacker, targets, Into(d));
-        ASSERT_TRUE(StepUntil([&] { return d.count >= 0; }));
-        std::vector<int64_t> expected, delivered;
-        for (size_t i = 0; i < sequential.size(); ++i)
-            if (sequential[i]) expected.push_back(infos[i].roleID);
-        for (int k = 0; k < d.count; ++k) delivered.push_back(d.array[k].roleID);
-        EXPECT_EQ(delivered, expected);
-        EXPECT_GT(expected.size(), 100u);  // the case is not trivially empty
-        EXPECT_LT(expected.size(), 4500u);
+        // The whole set runs on the workers; the first 1,000 are answered in place.
+        for (const size_t count : {targets.size(), size_t{1000}}) {
+            const std::span<const Vector3> some = std::span<const Vector3>(targets).first(count);
+            Delivery d;
+            manager->Schedule(s.shape, infos, s.param, attacker, some, Into(d));
+            ASSERT_TRUE(StepUntil([&] { return d.count >= 0; }));
+            std::vector<int64_t> expected, delivered;
+            for (size_t i = 0; i < count; ++i)
+                if (sequential[i]) expected.push_back(infos[i].roleID);
+            for (int k = 0; k < d.count; ++k) delivered.push_back(d.array[k].roleID);
+            EXPECT_EQ(delivered, expected);
+            EXPECT_GT(expected.size(), count / 50);  // the case is not trivially empty
+            EXPECT_LT(expected.size(), count * 9 / 10);
+        }
     }
 }
 

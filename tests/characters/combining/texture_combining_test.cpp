@@ -8,6 +8,7 @@
 #include "kestrune/characters/combining/character_utility.h"
 #include "kestrune/characters/combining/combine_textures.h"
 #include "kestrune/characters/combining/gl_combiner.h"
+#include "kestrune/characters/combining/texture_combiner.h"
 #include "tests/characters/combining/appearance_fixture.h"
 
 namespace Kestrune::Character::Tests {
@@ -145,6 +146,35 @@ TEST_F(TextureCombiningTest, WrittenImagesDecodeBack) {
     EXPECT_FALSE(CharacterUtility::SaveToCharacterImage(*atlas, ECharacterImageFormat::PNG,
                                                         folder / "missing" / "atlas.png"));
     EXPECT_FALSE(std::filesystem::exists(folder / "missing" / "atlas.png.tmp"));
+}
+
+// The camera-and-quads combiner over the same pixels: whole textures on UVRectA, stretched,
+// later quads over earlier ones, rectangles without a texture left clear.
+TEST_F(TextureCombiningTest, TheQuadCombinerDrawsEachTextureOnItsRectangle) {
+    TextureCombiner combiner;
+    atlas->Fill(Vector4(0.5f, 0.5f, 0.5f, 0.5f));
+    const CombineTextureInfo one[] = {{All({16, 8, 32, 16}), Solid(4, 4, 255, 0, 0, 255)}};
+    ASSERT_TRUE(combiner.Combine(one, atlas));
+    ExpectRect(*atlas, {16, 8, 32, 16}, {1, 0, 0, 1}, {0, 0, 0, 0});
+    EXPECT_EQ(atlas->filterMode, Engine::FilterMode::Bilinear);
+    EXPECT_EQ(atlas->wrapMode, Engine::TextureWrapMode::Clamp);
+
+    std::vector<uint8_t> halves = {0, 0, 255, 255, 0, 255, 0, 255};  // 2 x 1: blue, then green
+    auto* twoTone = Solid(1, 1, 0, 0, 0, 0);
+    twoTone->Assign(2, 1, halves);
+    const CombineTextureInfo three[] = {{All({0, 0, 8, 8}), twoTone},
+                                        {All({4, 0, 8, 8}), Solid(1, 1, 255, 255, 255, 255)},
+                                        {All({40, 16, 4, 4}), nullptr}};
+    ASSERT_TRUE(combiner.Combine(three, atlas));
+    EXPECT_EQ(atlas->row(2)[1], Vector4(0, 0, 1, 1));  // the first texture's left half
+    EXPECT_EQ(atlas->row(2)[5], Vector4(1, 1, 1, 1));  // drawn over by the second quad
+    EXPECT_EQ(atlas->row(17)[41], Vector4(0, 0, 0, 0));
+    EXPECT_EQ(combiner.QuadCount(), 3u);  // grown once, kept for later combines
+    ASSERT_NE(combiner.RenderCamera(), nullptr);
+    EXPECT_TRUE(combiner.RenderCamera()->orthographic);
+    EXPECT_EQ(combiner.RenderCamera()->targetTexture.Get(), nullptr);  // restored
+    Engine::Ref<Engine::RenderTexture> none;
+    EXPECT_FALSE(combiner.Combine(one, none));
 }
 
 }  // namespace

@@ -60,6 +60,26 @@ TEST(MainThreadExecutor, WorkPostedWhileDrainingWaitsForTheNextDrain) {
     EXPECT_EQ(order, (std::vector<std::string>{"first", "reposted"}));
 }
 
+// A handler that stops the context ends its Drain early; the rest, and the batch's marker, stay
+// queued in order for the next Drain.
+TEST(MainThreadExecutor, AHandlerStoppingTheContextLeavesTheRestInOrderForTheNextDrain) {
+    MainThreadExecutor executor;
+    std::vector<int> order;
+    for (int frame = 0; frame < 20; ++frame) {
+        executor.Post([&, frame] {
+            order.push_back(frame);
+            executor.Context().stop();
+        });
+        executor.Post([&, frame] { order.push_back(100 + frame); });
+        executor.Drain();
+    }
+    EXPECT_EQ(executor.Drain(), 1u);  // the last frame's second handler
+    EXPECT_EQ(executor.Drain(), 0u);
+    std::vector<int> expected;
+    for (int frame = 0; frame < 20; ++frame) expected.insert(expected.end(), {frame, 100 + frame});
+    EXPECT_EQ(order, expected);
+}
+
 TEST(MainThreadExecutor, DeterministicDrainWaitsForReservedWorkAndRunsItInReservationOrder) {
     MainThreadExecutor executor;
     executor.SetDeterministic(true);

@@ -16,6 +16,8 @@ struct Speed {
     float v = 0;
 };
 struct Moving {};
+struct Parked {};
+struct Late {};
 struct Frozen {};
 struct Tracked {  // managed: counts its live copies
     std::shared_ptr<int> alive;
@@ -128,6 +130,18 @@ TEST(EntityWorld, ParallelPassEqualsSequentialPass) {
             m.AddComponent(e, Position{float(i)});
             m.AddComponent(e, Speed{float(i % 7)});
             if (i % 3 == 0) m.AddComponent<Moving>(e);
+        }
+        // An emptied archetype between the filled ones: chunks cross archetypes and skip it.
+        Entity gone = m.CreateEntity();
+        m.AddComponent(gone, Position{});
+        m.AddComponent(gone, Speed{});
+        m.AddComponent<Parked>(gone);
+        m.DestroyEntity(gone);
+        for (int i = 0; i < 37; ++i) {
+            Entity e = m.CreateEntity();
+            m.AddComponent(e, Position{float(-i)});
+            m.AddComponent(e, Speed{float(i)});
+            m.AddComponent<Late>(e);
         }
         EntityQuery& q = m.CreateQuery(QueryDesc().All<Position, Speed>());
         for (int step = 0; step < 3; ++step)

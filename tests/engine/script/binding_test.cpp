@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/object.h"
@@ -214,6 +215,53 @@ TEST_F(BindingTest, TextEndsAtFirstNulBytesDoNot) {
     vm.SetGlobal("text", std::string("ab\0cd", 5));
     vm.SetGlobal("bytes", Bytes{'a', 'b', 0, 'c'});
     EXPECT_EQ(Run("return #text .. ',' .. #bytes"), "2,4");
+}
+
+// Names with one overload take a direct path; its errors read as those of overloaded names.
+TEST(BindingDirectCalls, LoneMembersReportErrorsAndHonourReplacedCalls) {
+    TypeRegistry types;
+    types.Register<Widget>("Kestrune.UI.Widget");
+    types.Register<Hero, Widget>("Kestrune.UI.Hero");
+    Bind<Widget>(types)
+        .Method("Heal", &Widget::Heal)
+        .Method("Describe", &Widget::Describe)
+        .Method("Fail", [](Widget&) -> int { throw std::runtime_error("widget failed"); })
+        .Method("CallBack", [](Widget&, LuaFunction f) { f.Call(); })
+        .Static("Twice", [](int x) { return 2 * x; });
+    Bind<Hero>(types).Method("Level", &Hero::Level);            // Heal is inherited
+    for (ScriptMember& m : types.Get<Widget>().script.members)  // a registration may swap a call
+        if (m.name == "Describe") m.call = [](lua_State* L) { return Push(L, std::string("swapped")), 1; };
+    LuaVM vm;
+    vm.RegisterTypes(types);
+    Hero hero;
+    vm.SetGlobal("h", static_cast<Widget*>(&hero));
+    EXPECT_EQ(vm.DoString("return h:Heal(5) .. h:Describe() .. h:Level() .. Kestrune.UI.Widget.Twice(4)")
+                  .at(0)
+                  .ToString(),
+              "15swapped38");
+    struct {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"h:Heal(1, 2)", "bad argument #3 to 'Kestrune.UI.Hero.Heal' (no value expected, got number)"},
+        {"h:Heal('x')", "bad argument #2 to 'Kestrune.UI.Hero.Heal'"},
+        {"h.Heal(5)", "calling 'Kestrune.UI.Hero.Heal' on a number value (use ':' to call methods)"},
+        {"Kestrune.UI.Widget.Twice({})", "bad argument #1 to 'Kestrune.UI.Widget.Twice'"},
+        {"h:Fail()", "widget failed"},
+        {"h:CallBack(function() error('inner') end)", "inner"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        try {
+            vm.DoString(c.code);
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptError& e) {
+            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+            EXPECT_EQ(e.Message().find("stack traceback"), e.Message().rfind("stack traceback"))
+                << e.Message();
+        }
+    }
+    EXPECT_EQ(lua_gettop(vm.State()), 0);
 }
 
 TEST_F(BindingTest, CallbackIdentityDetectsTheSameFunction) {

@@ -23,6 +23,8 @@ protected:
         marker = Engine::CreateUIObject("Marker")->AddComponent<UILockTarget>();
         target = Engine::GameObject::Create("Target")->transform();
         marker->SetResolution(Vector2(1280, 720));
+        Engine::GameObject* effect = Engine::CreateUIObject("Effect", marker->transform());
+        particle = effect->AddComponent<Engine::UIParticle>();
         runtime.Step();  // the marker takes its rect transform
     }
     Vector2 Placed() {
@@ -30,6 +32,7 @@ protected:
         return marker->gameObject()->GetComponent<Engine::RectTransform>()->anchoredPosition;
     }
     Engine::Camera* camera = nullptr;
+    Engine::UIParticle* particle = nullptr;
     UILockTarget* marker = nullptr;
     Engine::Transform* target = nullptr;
 };
@@ -46,6 +49,9 @@ TEST_F(LockTargetTest, ScaleFollowsSizeAndDistance) {
     target->SetPosition(Vector3(0, 0, 30));
     Placed();
     EXPECT_FLOAT_EQ(marker->EffectScale(), 1);
+    target->SetPosition(Vector3(0, 0, 5));
+    Placed();
+    EXPECT_FLOAT_EQ(particle->scale, 4);  // the effect under the marker is drawn at that scale
 }
 
 TEST_F(LockTargetTest, FollowsTheTargetOnScreenAndHidesBehindTheCamera) {

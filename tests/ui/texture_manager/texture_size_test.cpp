@@ -25,9 +25,16 @@ TEST(TextureSize, CountsEveryMipLevelByFormat) {
     EXPECT_EQ(GetTotalBits(TextureFormat::DXT1, 256, 256), 262144);
 }
 
-TEST(TextureSize, EngineTexturesAreOneLevelOfRgba) {
-    Engine::Texture2D texture(16, 16);
-    EXPECT_EQ(GetTextureRealSize(texture), 1024);
+TEST(TextureSize, EngineTexturesAreMeasuredByTheirFormatAndLevels) {
+    EXPECT_EQ(GetTextureRealSize(Engine::Texture2D(16, 16)), 1024);  // one level of RGBA32
+    EXPECT_EQ(GetTextureRealSize(Engine::Texture2D(256, 256, TextureFormat::DXT1, 9)), 43690);
+    EXPECT_EQ(GetTextureRealSize(Engine::Texture2D(100, 60, TextureFormat::ASTC_6x6, 1)), 2720);
+    // Level counts are clamped to the chain the size has.
+    const Engine::Texture2D clamped(4, 2, TextureFormat::RGB24, 99);
+    EXPECT_EQ(clamped.mipmapCount(), 3);
+    EXPECT_EQ(GetTextureRealSize(clamped), 24 + 6 + 3);
+    EXPECT_EQ(Engine::Texture2D(8, 8, TextureFormat::RGBA32, 0).mipmapCount(), 1);
+    EXPECT_EQ(Engine::Texture2D::FullMipChainLength(0, 0), 1);
 }
 
 }  // namespace
