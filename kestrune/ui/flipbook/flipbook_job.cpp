@@ -1,10 +1,12 @@
 #include "kestrune/ui/flipbook/flipbook_job.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
-#include <vector>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -58,7 +60,6 @@ char g_finish = 0;
 
 struct FlipbookJobHandle::Group {
     tbb::task_group group;
-    std::vector<tbb::task_handle> chunks;  // made, then all published and started at once
 };
 
 FlipbookJobHandle::FlipbookJobHandle() : group_(std::make_unique<Group>()) {}
@@ -71,22 +72,21 @@ void FlipbookJobHandle::Schedule(const ChangeJob& job) {
     Complete();
     job_ = job;
     running_ = true;
-    // The chunks are spawned straight from here (one hand-over, no root task); the main thread
-    // runs what is left of them when it completes the job.
+    // One hand-over starts a statically partitioned loop (one piece per worker, no stealing);
+    // the main thread takes part when it completes the job.
     const size_t n = job_.resultDatas.size();
     const size_t grain = FlipbookGrainSize(n, tbb::this_task_arena::max_concurrency());
-    Group& g = *group_;
-    for (size_t begin = 0; begin < n; begin += grain) {
-        const size_t end = std::min(n, begin + grain);
-        g.chunks.push_back(g.group.defer([this, begin, end] {
-            KES_HANDOVER_ACQUIRE(&g_start);
-            for (size_t i = begin; i != end; ++i) job_.Execute(i);
-            KES_HANDOVER_RELEASE(&g_finish);
-        }));
-    }
     KES_HANDOVER_RELEASE(&g_start);
-    for (tbb::task_handle& chunk : g.chunks) g.group.run(std::move(chunk));
-    g.chunks.clear();
+    group_->group.run([this, n, grain] {
+        tbb::parallel_for(
+            tbb::blocked_range<size_t>(0, n, grain),
+            [this](const tbb::blocked_range<size_t>& r) {
+                KES_HANDOVER_ACQUIRE(&g_start);
+                for (size_t i = r.begin(); i != r.end(); ++i) job_.Execute(i);
+                KES_HANDOVER_RELEASE(&g_finish);
+            },
+            tbb::static_partitioner());
+    });
 }
 
 void FlipbookJobHandle::Complete() {
