@@ -8,17 +8,6 @@
 
 #include <algorithm>
 
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-// The TBB library is not instrumented, so ThreadSanitizer does not see its hand-over of a task
-// to a worker; these mark it (release by the writer, acquire by the reader).
-#define KES_HANDOVER_RELEASE(address) __tsan_release(address)
-#define KES_HANDOVER_ACQUIRE(address) __tsan_acquire(address)
-#else
-#define KES_HANDOVER_RELEASE(address) ((void)(address))
-#define KES_HANDOVER_ACQUIRE(address) ((void)(address))
-#endif
-
 namespace Kestrune::UI {
 
 void ChangeJob::Execute(size_t i) const {
@@ -52,12 +41,6 @@ void ChangeJob::RunSerial() const {
     for (size_t i = 0; i < resultDatas.size(); ++i) Execute(i);
 }
 
-namespace {
-// The addresses the hand-overs are marked on (no capture needs reading to find them).
-char g_start = 0;
-char g_finish = 0;
-}  // namespace
-
 struct FlipbookJobHandle::Group {
     tbb::task_group group;
 };
@@ -76,14 +59,11 @@ void FlipbookJobHandle::Schedule(const ChangeJob& job) {
     // the main thread takes part when it completes the job.
     const size_t n = job_.resultDatas.size();
     const size_t grain = FlipbookGrainSize(n, tbb::this_task_arena::max_concurrency());
-    KES_HANDOVER_RELEASE(&g_start);
     group_->group.run([this, n, grain] {
         tbb::parallel_for(
             tbb::blocked_range<size_t>(0, n, grain),
             [this](const tbb::blocked_range<size_t>& r) {
-                KES_HANDOVER_ACQUIRE(&g_start);
                 for (size_t i = r.begin(); i != r.end(); ++i) job_.Execute(i);
-                KES_HANDOVER_RELEASE(&g_finish);
             },
             tbb::static_partitioner());
     });
@@ -92,7 +72,6 @@ void FlipbookJobHandle::Schedule(const ChangeJob& job) {
 void FlipbookJobHandle::Complete() {
     if (!running_) return;
     group_->group.wait();
-    KES_HANDOVER_ACQUIRE(&g_finish);
     running_ = false;
 }
 

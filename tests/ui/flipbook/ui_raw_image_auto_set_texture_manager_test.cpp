@@ -12,14 +12,6 @@
 #include "engine/ui/ui_object.h"
 #include "kestrune/ui/flipbook/register_types.h"
 
-#if defined(__SANITIZE_THREAD__)
-// TBB's own task objects are handed over inside the uninstrumented library; the job marks the
-// hand-over of its data itself.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race_top:tbb::detail::\ncalled_from_lib:libtbb.so\n";
-}
-#endif
-
 namespace Kestrune::UI::Tests {
 namespace {
 
