@@ -47,8 +47,7 @@ void BM_RoutinesNextFrame(benchmark::State& state) {
         scheduler.Tick(Engine::RoutinePhase::Update, now);
         scheduler.Tick(Engine::RoutinePhase::EndOfFrame, now);
     };
-    frame();  // warm
-    frame();
+    for (int i = 0; i < 3; ++i) frame();  // warm: the first waits are anchored, then the lists grow
     const long before = allocations.load();
     for (auto _ : state) frame();
     state.counters["allocs/frame"] =
@@ -57,6 +56,21 @@ void BM_RoutinesNextFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(steps);
 }
 BENCHMARK(BM_RoutinesNextFrame)->Unit(benchmark::kMicrosecond);
+
+// The floor of any scheduler of these routines: the same 10,000 handles resumed from a bare loop.
+void BM_BareResume(benchmark::State& state) {
+    long steps = 0;
+    std::vector<Engine::Routine::Handle> handles;
+    for (int i = 0; i < kCount; ++i) handles.push_back(Forever(steps).Release());
+    for (auto _ : state) {
+        for (const auto handle : handles) handle.resume();
+        benchmark::ClobberMemory();
+    }
+    for (const auto handle : handles) handle.destroy();
+    state.SetItemsProcessed(state.iterations() * kCount);
+    benchmark::DoNotOptimize(steps);
+}
+BENCHMARK(BM_BareResume)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainCallbacks(benchmark::State& state) {
     long steps = 0;

@@ -3,10 +3,15 @@
 // movement systems, and one frame of 1,000 moving characters, culled and shown on the mini-map,
 // with the share of each stage.
 #include <benchmark/benchmark.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "bench/network/alloc_counter.h"
@@ -16,6 +21,8 @@
 #include "engine/core/layer_mask.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/entities/parallel_passes.h"
+#include "engine/entities/row_chunks.h"
 #include "engine/entities/world.h"
 #include "engine/math/quaternion.h"
 #include "engine/physics/collision/plane_collider.h"
@@ -58,6 +65,29 @@ std::unique_ptr<World> MovingWorld(bool parallel) {
 }
 
 // The three value passes: speed easing, input flag, yaw stepping.
+constexpr auto kEase = [](const PositionMoving& m, const IsLastNode& last, const InputMove& in,
+                          ForwardSpeed& s) {
+    const float l = m.MoveDirection.magnitude();
+    const float target = l > 1 || !last.Value ? m.MoveSpeed : l * m.MoveSpeed;
+    const float step = (in.Value ? 20.0f : 25.0f) * kDt;
+    const float next =
+        std::fabs(target - s.Value) <= step ? target : s.Value + (target > s.Value ? step : -step);
+    s.Delta = std::fabs(next - s.Value);
+    s.Value = next;
+    s.IsDirty = false;  // keep easing every iteration
+};
+constexpr auto kDetect = [](const PositionMoving& m, InputMove& in) {
+    in.Value = m.MoveDirection.sqrMagnitude() > 0.001f;
+};
+constexpr auto kTurn = [](const TargetRotation& t, const RotationSpeed& sp, NowRotation& n,
+                          DeltaRotation& d) {
+    const float step = std::fmin(sp.Value * kDt, std::fabs(t.Value - n.Value));
+    if (t.Value > n.Value)
+        n.Value += step, d.Value = step;
+    else
+        n.Value -= step, d.Value = -step;
+};
+
 struct Passes {
     explicit Passes(World& w) : world(w) {
         auto& m = w.entityManager();
@@ -70,34 +100,21 @@ struct Passes {
             QueryDesc().All<TargetRotation, RotationSpeed, StartRotating, NowRotation, DeltaRotation>());
     }
     void Run(bool parallel) {
-        easing->ForEachParallel<PositionMoving, IsLastNode, InputMove, ForwardSpeed>(
-            [](const PositionMoving& m, const IsLastNode& last, const InputMove& in, ForwardSpeed& s) {
-                const float l = m.MoveDirection.magnitude();
-                const float target = l > 1 || !last.Value ? m.MoveSpeed : l * m.MoveSpeed;
-                const float step = (in.Value ? 20.0f : 25.0f) * kDt;
-                const float next = std::fabs(target - s.Value) <= step
-                                       ? target
-                                       : s.Value + (target > s.Value ? step : -step);
-                s.Delta = std::fabs(next - s.Value);
-                s.Value = next;
-                s.IsDirty = false;  // keep easing every iteration
-            },
-            parallel);
-        input->ForEachParallel<PositionMoving, InputMove>(
-            [](const PositionMoving& m, InputMove& in) {
-                in.Value = m.MoveDirection.sqrMagnitude() > 0.001f;
-            },
-            parallel);
-        yaw->ForEachParallel<TargetRotation, RotationSpeed, NowRotation, DeltaRotation>(
-            [](const TargetRotation& t, const RotationSpeed& sp, NowRotation& n, DeltaRotation& d) {
-                const float step = std::fmin(sp.Value * kDt, std::fabs(t.Value - n.Value));
-                if (t.Value > n.Value)
-                    n.Value += step, d.Value = step;
-                else
-                    n.Value -= step, d.Value = -step;
-            },
-            parallel);
+        easing->ForEachParallel<PositionMoving, IsLastNode, InputMove, ForwardSpeed>(ease, parallel);
+        input->ForEachParallel<PositionMoving, InputMove>(detect, parallel);
+        yaw->ForEachParallel<TargetRotation, RotationSpeed, NowRotation, DeltaRotation>(turn, parallel);
     }
+    // The same passes in one dispatch: each chunk of rows runs the three in order.
+    void RunInOneDispatch() {
+        group.Add<PositionMoving, IsLastNode, InputMove, ForwardSpeed>(*easing, ease);
+        group.Add<PositionMoving, InputMove>(*input, detect);
+        group.Add<TargetRotation, RotationSpeed, NowRotation, DeltaRotation>(*yaw, turn);
+        group.Run(true);
+    }
+    std::remove_const_t<decltype(kEase)> ease = kEase;
+    std::remove_const_t<decltype(kDetect)> detect = kDetect;
+    std::remove_const_t<decltype(kTurn)> turn = kTurn;
+    Engine::Entities::ParallelPasses group;
     World& world;
     Engine::Entities::EntityQuery *easing, *input, *yaw;
 };
@@ -119,6 +136,67 @@ void BM_ValuePasses(benchmark::State& state) {
     CountAllocations(state, before);
 }
 BENCHMARK(BM_ValuePasses)->ArgName("parallel")->Arg(1)->Arg(0)->UseRealTime();
+
+// The same three passes as one dispatch (one fork and one join per frame instead of three).
+void BM_ValuePassesOneDispatch(benchmark::State& state) {
+    auto w = MovingWorld(true);
+    Passes passes(*w);
+    for (int i = 0; i < 10; ++i) passes.RunInOneDispatch();
+    const long before = g_allocations.load();
+    for (auto _ : state) passes.RunInOneDispatch();
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_ValuePassesOneDispatch)->UseRealTime();
+
+// What a dispatch costs by itself on this machine: one fork and one join of one empty chunk per
+// worker, through the passes' own dispatch and through a plain oneTBB loop.
+void BM_EmptyForkJoin(benchmark::State& state) {
+    Engine::Entities::Archetype rows(0);
+    for (size_t i = 0; i < Engine::Entities::ParallelWorkers() * 64; ++i)
+        rows.PushEntity(Engine::Entities::Entity::Null());
+    Engine::Entities::RowChunks chunks;
+    chunks.Add(&rows);
+    const size_t workers = Engine::Entities::ParallelWorkers();
+    const auto nothing = [](const Engine::Entities::RowChunks::Span&, size_t, size_t) {
+        benchmark::ClobberMemory();
+    };
+    const long before = g_allocations.load();
+    for (auto _ : state) chunks.Run(nothing, workers, 1);
+    state.counters["allocs/iter"] =
+        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+    state.counters["chunks"] = double(workers);
+}
+BENCHMARK(BM_EmptyForkJoin)->UseRealTime();
+
+// One chunk of 1 us of work per worker: how much of the ideal (1 us per frame) the workers give
+// on this machine, and the share of chunks the calling thread had to run itself.
+void BM_ForkJoinOfOneMicrosecondChunks(benchmark::State& state) {
+    Engine::Entities::Archetype rows(0);
+    const size_t workers = Engine::Entities::ParallelWorkers();
+    for (size_t i = 0; i < workers * 64; ++i) rows.PushEntity(Engine::Entities::Entity::Null());
+    Engine::Entities::RowChunks chunks;
+    chunks.Add(&rows);
+    std::atomic<long> own{0}, all{0};
+    const auto spin = [&](const Engine::Entities::RowChunks::Span&, size_t, size_t) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(1);
+        while (std::chrono::steady_clock::now() < until) benchmark::ClobberMemory();
+        if (tbb::this_task_arena::current_thread_index() == 0) own.fetch_add(1, std::memory_order_relaxed);
+        all.fetch_add(1, std::memory_order_relaxed);
+    };
+    for (auto _ : state) chunks.Run(spin, workers, 1);
+    state.counters["calling_thread_chunk_%"] = 100.0 * double(own.load()) / double(all.load());
+    state.counters["chunks"] = double(workers);
+}
+BENCHMARK(BM_ForkJoinOfOneMicrosecondChunks)->UseRealTime();
+
+void BM_EmptyTbbParallelFor(benchmark::State& state) {
+    const size_t workers = Engine::Entities::ParallelWorkers();
+    for (auto _ : state)
+        tbb::parallel_for(
+            size_t{0}, workers, [](size_t) { benchmark::ClobberMemory(); }, tbb::static_partitioner());
+    state.counters["chunks"] = double(workers);
+}
+BENCHMARK(BM_EmptyTbbParallelFor)->UseRealTime();
 
 // The baseline: the same values in one plain array per character, one hand-written loop per pass.
 void BM_PlainArrayLoop(benchmark::State& state) {

@@ -32,6 +32,7 @@ void BM_KesCoroutineFrame(benchmark::State& state) {
     Engine::Runtime runtime;
     long counter = 0;
     for (int i = 0; i < kRoutines; ++i) Kestrune::KesCoroutine::Start(Loop(counter));
+    runtime.Step();  // warm: the first waits are anchored, then the lists grow
     runtime.Step();
     const long before = g_allocations.load();
     for (auto _ : state) runtime.Step();
@@ -51,6 +52,17 @@ void BM_EmptyFrame(benchmark::State& state) {
                                                         static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+// The floor of any driver of these routines: the same 10,000 enumerators resumed from a bare loop.
+void BM_BareResume(benchmark::State& state) {
+    long counter = 0;
+    std::vector<Kestrune::Enumerator> enumerators;
+    for (int i = 0; i < kRoutines; ++i) enumerators.push_back(Loop(counter));
+    for (auto _ : state)
+        for (auto& enumerator : enumerators) benchmark::DoNotOptimize(enumerator.Resume());
+    state.SetItemsProcessed(state.iterations() * kRoutines);
+}
+BENCHMARK(BM_BareResume)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same 10,000 callbacks called from a plain loop.
 void BM_PlainLoop(benchmark::State& state) {

@@ -1,6 +1,9 @@
 // Patching 1,000 files (200 MB) from nginx on loopback, beside curl fetching the same URLs with
 // --parallel --parallel-max 50. Reports throughput and CPU seconds per 100 MB (this process for
-// the patch, the curl child for curl).
+// the patch, the curl child for curl). Each run writes into a directory of its own; the runs'
+// outputs are deleted with the fixture. Deleting them between runs would bill the next run's file
+// creations for them: ext4 without a journal skips, one inode-table lookup each, every inode of
+// the group freed within the last minute when it allocates one.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +31,7 @@ struct Fixture {
     fs::path work = fs::temp_directory_path() / ("kes-patch-bench-" + std::to_string(::getpid()));
     ContentTree tree;
     std::unique_ptr<NginxServer> nginx;
+    int runs = 0;
     Fixture() {
         std::mt19937_64 random(7);
         ContentEntry entry;
@@ -52,6 +56,11 @@ struct Fixture {
     }
 };
 
+// A fresh output directory under the fixture's for each run.
+fs::path NextRun(Fixture& f, const char* kind) {
+    return f.work / "runs" / (kind + std::to_string(++f.runs));
+}
+
 Fixture& Shared() {
     static Fixture fixture;
     return fixture;
@@ -67,13 +76,13 @@ void BM_Patch(benchmark::State& state) {
     Fixture& f = Shared();
     double cpu = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(f.work / "local");
-        fs::remove_all(f.work / "local.settings");
-        state.ResumeTiming();
+        const fs::path local = NextRun(f, "patch") / "local";
         const double before = CpuSeconds(RUSAGE_SELF);
-        PatchRunner runner(f.tree, f.nginx->Url("/"), f.work / "local");
-        if (!runner.Run(std::chrono::seconds(120)).initialized) state.SkipWithError("patch failed");
+        PatchRunner runner(f.tree, f.nginx->Url("/"), local);
+        if (!runner.Run(std::chrono::seconds(120)).initialized) {
+            state.SkipWithError("patch failed");
+            break;  // a skipped benchmark's loop must not go on
+        }
         cpu += CpuSeconds(RUSAGE_SELF) - before;
     }
     state.SetBytesProcessed(static_cast<int64_t>(kTotal) * state.iterations());
@@ -83,27 +92,30 @@ void BM_Patch(benchmark::State& state) {
 void BM_CurlParallel(benchmark::State& state) {
     Fixture& f = Shared();
     const fs::path config = f.work / "curl.cfg";
-    {
-        std::ofstream out(config);
-        for (const auto& file : f.tree.entries[0].files)
-            out << "url = \"" << f.nginx->Url("/1/Bundles/" + file.path) << "\"\noutput = \""
-                << (f.work / "curl" / file.path).string() << "\"\n";
-    }
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(f.work / "curl");
+        {
+            const fs::path output = NextRun(f, "curl");
+            std::ofstream out(config);
+            for (const auto& file : f.tree.entries[0].files)
+                out << "url = \"" << f.nginx->Url("/1/Bundles/" + file.path) << "\"\noutput = \""
+                    << (output / file.path).string() << "\"\n";
+        }
         state.ResumeTiming();
         const double before = CpuSeconds(RUSAGE_CHILDREN);
         const pid_t pid = fork();
         if (pid == 0) {
-            execlp("curl", "curl", "-s", "--create-dirs", "--parallel", "--parallel-max", "50", "-K", config.c_str(),
+            execlp("curl", "curl", "-sS", "--create-dirs", "--parallel", "--parallel-max", "50", "-K", config.c_str(),
                    static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;
         waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("curl failed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("curl failed");
+            break;
+        }
         cpu += CpuSeconds(RUSAGE_CHILDREN) - before;
     }
     state.SetBytesProcessed(static_cast<int64_t>(kTotal) * state.iterations());

@@ -1,9 +1,13 @@
-// The flip-book timing job over 10,000 sequences: scheduled on the TBB workers and completed,
-// beside the same items run in a serial loop on one thread.
+// The flip-book timing job over 10,000 sequences: scheduled on the oneTBB workers and completed,
+// beside the same items run in a serial loop on one thread, and what an empty fork and join of
+// one task per worker costs by itself on this machine.
 #include <benchmark/benchmark.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <vector>
 
+#include "bench/network/alloc_counter.h"
 #include "kestrune/ui/flipbook/flipbook_job.h"
 
 namespace {
@@ -23,7 +27,7 @@ struct Arrays {
     }
     ChangeJob Job() { return ChangeJob{statics, results, 1.0f / 60.0f}; }
     std::vector<JobData_Static> statics;
-    std::vector<JobData_Mutable> results;
+    Kestrune::UI::FlipbookResultArray results;
 };
 
 void BM_FlipbookJobSerial(benchmark::State& state) {
@@ -42,14 +46,29 @@ void BM_FlipbookJobParallel(benchmark::State& state) {
     Arrays arrays;
     const ChangeJob job = arrays.Job();
     Kestrune::UI::FlipbookJobHandle handle;
+    for (int i = 0; i < 10; ++i) handle.Schedule(job), handle.Complete();  // warm
+    const long before = g_allocations.load();
     for (auto _ : state) {
         handle.Schedule(job);
         handle.Complete();
         benchmark::DoNotOptimize(arrays.results.data());
         benchmark::ClobberMemory();
     }
+    state.counters["allocs/iter"] =
+        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kMembers));
 }
 BENCHMARK(BM_FlipbookJobParallel)->UseRealTime();
+
+void BM_EmptyTaskGroupForkJoin(benchmark::State& state) {
+    tbb::task_group group;
+    const int workers = tbb::this_task_arena::max_concurrency();
+    for (auto _ : state) {
+        for (int w = 1; w < workers; ++w) group.run([] { benchmark::ClobberMemory(); });
+        group.wait();
+    }
+    state.counters["tasks"] = workers - 1;
+}
+BENCHMARK(BM_EmptyTaskGroupForkJoin)->UseRealTime();
 
 }  // namespace

@@ -130,8 +130,7 @@ void RoutineScheduler::Prefetch(const std::vector<Listed>& list, std::size_t i) 
     constexpr std::size_t kFrameAhead = 16;
     if (i + kFrameAhead < list.size()) {
         const Listed& ahead = list[i + kFrameAhead];
-        if (ahead.fast) __builtin_prefetch(ahead.top.address());
-        else __builtin_prefetch(&At(ahead.slot));
+        __builtin_prefetch(&At(ahead.slot));
     }
 }
 
@@ -160,7 +159,38 @@ void RoutineScheduler::TickTimers(std::vector<Timer>& timers, double time, const
     due_.clear();
 }
 
+void RoutineScheduler::TickNext(const RoutineTime& now) {
+    // Fast filings of earlier frames join the pass; those of this frame (and of the pass) wait.
+    std::size_t joining = 0;
+    while (joining < nextIncoming_.size() && nextIncoming_[joining].frame < now.frame)
+        next_.push_back(nextIncoming_[joining++].listed);
+    nextIncoming_.erase(nextIncoming_.begin(), nextIncoming_.begin() + static_cast<std::ptrdiff_t>(joining));
+    std::size_t kept = 0;
+    const std::size_t count = next_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        constexpr std::size_t kFrameAhead = 16;  // routine frames are scattered
+        if (i + kFrameAhead < count) __builtin_prefetch(next_[i + kFrameAhead].top.address());
+        const Listed item = next_[i];
+        if (tickets_[item.slot] != item.ticket) continue;
+        // The common case, kept tight: a routine that yields the next frame again stays filed.
+        fastRunning_ = item.slot;
+        item.top.resume();
+        fastRunning_ = kNoSlot;
+        if (tickets_[item.slot] == item.ticket && !item.top.done()) [[likely]] {
+            const auto& promise = item.top.promise();
+            if (!promise.error && promise.current.index() == kNextFrameIndex) [[likely]] {
+                next_[kept++] = item;
+                continue;
+            }
+        }
+        At(item.slot).where = Where::None;
+        Advance(item.slot, &now, true);
+    }
+    next_.resize(kept);
+}
+
 void RoutineScheduler::TickFrame(const RoutineTime& now) {
+    TickNext(now);
     // The list is walked and compacted in place; routines filed during the pass go to scratch_
     // and join the list after it, so they wait for the next pass.
     framePass_ = true;
@@ -169,34 +199,6 @@ void RoutineScheduler::TickFrame(const RoutineTime& now) {
     for (std::size_t i = 0; i < frame_.size(); ++i) {
         Prefetch(frame_, i);
         const Listed item = frame_[i];
-        if (item.fast) {
-            if (tickets_[item.slot] != item.ticket) continue;
-            if (now.frame <= item.waitFrame) {
-                keep(item);
-                continue;
-            }
-            // The common case, kept tight: a routine that yields the next frame again is refiled
-            // as it was.
-            fastRunning_ = item.slot;
-            item.top.resume();
-            fastRunning_ = kNoSlot;
-            if (tickets_[item.slot] == item.ticket && !item.top.done()) {
-                const auto& promise = item.top.promise();
-                if (!promise.error && promise.current.index() == kNextFrameIndex) {
-                    // Field by field: a whole-item copy through the stack stalls store forwarding.
-                    Listed& refiled = frame_[kept++];
-                    refiled.top = item.top;
-                    refiled.slot = item.slot;
-                    refiled.ticket = ++tickets_[item.slot];
-                    refiled.waitFrame = now.frame;
-                    refiled.fast = true;
-                    continue;
-                }
-            }
-            At(item.slot).where = Where::None;
-            Advance(item.slot, &now, true);
-            continue;
-        }
         if (!Current(item.slot, item.ticket)) continue;
         if (At(item.slot).hasAlive && OwnerGone(item.slot)) continue;
         Entry& entry = At(item.slot);
@@ -354,8 +356,11 @@ void RoutineScheduler::Place(Entry& entry, std::uint32_t slot) {
     } else if (entry.anchored && entry.wait == Wait::RealTime) {
         PushTimer(realTimers_, entry, slot);
     } else {
-        const bool fast = entry.anchored && entry.wait == Wait::NextFrame && !entry.hasAlive;
-        (framePass_ ? scratch_ : frame_).push_back({entry.top, slot, ticket, entry.waitFrame, fast});
+        if (entry.anchored && entry.wait == Wait::NextFrame && !entry.hasAlive) {
+            nextIncoming_.push_back({{entry.top, slot, ticket}, entry.waitFrame});
+        } else {
+            (framePass_ ? scratch_ : frame_).push_back({entry.top, slot, ticket});
+        }
         entry.where = Where::Frame;
     }
 }

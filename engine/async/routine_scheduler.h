@@ -2,9 +2,10 @@
 // RoutineScheduler: runs Engine::Routine instances on the main thread. The frame loop calls
 // Tick(RoutinePhase::Update, now) after Update and Tick(RoutinePhase::EndOfFrame, now) after
 // rendering. Not thread-safe: every call belongs to the main thread.
-// Waiting routines are kept by what they wait for: next-frame, predicate and operation waits in
-// one list polled at the Update tick, timed waits in min-heaps on their deadline, end-of-frame
-// waits in their own list, so a tick touches only the routines it may resume.
+// Waiting routines are kept by what they wait for: next-frame waits without an owner check in a
+// flat list of handles, the other next-frame, predicate and operation waits in one list polled
+// at the Update tick, timed waits in min-heaps on their deadline, end-of-frame waits in their own
+// list, so a tick touches only the routines it may resume.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -67,7 +68,8 @@ public:
     std::size_t Count() const noexcept { return live_; }
 
     // Resumes the routines whose wait ends in this phase: at the Update tick the due timed waits
-    // (earliest deadline first), then the other waits in filing order. Routines started during a
+    // (earliest deadline first), then the next-frame waits without an owner check, then the other
+    // waits; each list in filing order. Routines started during a
     // tick are not stepped by it. An owner is asked whether it is alive when its routine is
     // examined. std::logic_error when called from inside a tick.
     void Tick(RoutinePhase phase, const RoutineTime& now);
@@ -101,18 +103,17 @@ private:
         OwnerAlive alive;
     };
 
-    // One filing of a routine; stale once the slot's ticket moved on. A `fast` filing (an anchored
-    // next-frame wait without an owner check) carries all its pass needs: the pass steps it
-    // without reading the entry.
+    // One filing of a routine; stale once the slot's ticket moved on.
     struct Listed {
-        Listed() = default;
-        Listed(Routine::Handle top, std::uint32_t slot, std::uint32_t ticket, std::uint64_t waitFrame = 0, bool fast = false)
-            : top(top), waitFrame(waitFrame), slot(slot), fast(fast), ticket(ticket) {}
         Routine::Handle top;
-        std::uint64_t waitFrame = 0;  // fast filings: the frame it was filed in
-        std::uint32_t slot : 31 = 0;
-        std::uint32_t fast : 1 = 0;
+        std::uint32_t slot = 0;
         std::uint32_t ticket = 0;
+    };
+    // A fast filing (an anchored next-frame wait without an owner check) not yet joined to the
+    // pass, with the frame it was filed in.
+    struct Incoming {
+        Listed listed;
+        std::uint64_t frame;
     };
     struct Timer {
         double deadline;
@@ -139,6 +140,7 @@ private:
     bool OwnerGone(std::uint32_t slot);
     void TickTimers(std::vector<Timer>& timers, double time, const RoutineTime& now);
     void TickFrame(const RoutineTime& now);
+    void TickNext(const RoutineTime& now);
     void Prefetch(const std::vector<Listed>& list, std::size_t i) const noexcept;
     void TickEnd(const RoutineTime& now);
     void Place(Entry& entry, std::uint32_t slot);
@@ -161,8 +163,12 @@ private:
     static constexpr std::uint32_t kNoSlot = UINT32_MAX;
     std::uint32_t fastRunning_ = kNoSlot;  // the slot a fast step is running
     bool framePass_ = false;               // TickFrame is walking frame_
-    std::vector<Listed> frame_;  // next frame, predicates, operations and waits not yet anchored
-    std::vector<Listed> end_;    // end of frame
+    // Fast filings: they carry all their pass needs, so it steps them without reading the entry.
+    std::vector<Listed> next_;            // stepped first at the Update tick, in filing order
+    std::vector<Incoming> nextIncoming_;  // filed since the last pass, in filing order
+    // Next frame with an owner check, predicates, operations and waits not yet anchored.
+    std::vector<Listed> frame_;
+    std::vector<Listed> end_;        // end of frame
     std::vector<Timer> gameTimers_;  // min-heaps on the deadline
     std::vector<Timer> realTimers_;
     std::vector<Listed> scratch_;  // the end-of-frame pass; filings during the frame pass

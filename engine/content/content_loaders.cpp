@@ -11,6 +11,7 @@
 #include "engine/content/template_asset.h"
 #include "engine/content/text_asset.h"
 #include "engine/core/runtime.h"
+#include "engine/types/field_codec.h"
 #include "engine/types/type_registry.h"
 
 namespace Engine {
@@ -135,6 +136,9 @@ void RegisterContentLoaders(AssetLoaderRegistry& loaders) {
     loaders.Register("settings", std::make_shared<SettingsLoader>(), {".asset"});
     loaders.Register("scene", std::make_shared<SceneLoader>(), {".scene"});
     loaders.Register("template", std::make_shared<TemplateLoader>(), {".template"});
+    // A field referring to a game object (or a base of it) takes a template asset's root.
+    FieldDetail::SetReferenceStandIn(typeid(TemplateAsset),
+                                     [](Object& asset) -> Object* { return static_cast<TemplateAsset&>(asset).root(); });
 }
 
 void RegisterContentTypes(TypeRegistry& types) {

@@ -9,7 +9,8 @@ namespace Engine::Entities {
 Column::Column(int typeId)
     : info_(&ComponentInfo(typeId)),
       size_(info_->size),
-      align_(info_->align < alignof(std::max_align_t) ? alignof(std::max_align_t) : info_->align),
+      // Cache-line aligned, so chunks of a parallel pass cut at kRowAlign rows never share a line.
+      align_(info_->align < kColumnAlign ? kColumnAlign : info_->align),
       plain_(info_->kind == ComponentKind::Value) {}
 
 Column::~Column() {

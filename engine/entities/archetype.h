@@ -11,6 +11,9 @@
 
 namespace Engine::Entities {
 
+// Columns start on a cache line.
+inline constexpr size_t kColumnAlign = 64;
+
 // Type-erased contiguous storage of one component type.
 class Column {
 public:

@@ -9,12 +9,8 @@
 //   ForEachParallel<A, B>(f)  f(A&, B&) over value components only, on oneTBB (or sequentially when
 //                             `parallel` is false or the pass is small); the rows of all matching
 //                             archetypes are cut into at most one contiguous chunk per worker;
-//                             returns when every element is done
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-#include <tbb/task_arena.h>
-
+//                             returns when every element is done (ParallelPasses runs several
+//                             passes in one dispatch)
 #include <algorithm>
 #include <cstddef>
 #include <tuple>
@@ -24,6 +20,7 @@
 #include "engine/entities/archetype.h"
 #include "engine/entities/component_types.h"
 #include "engine/entities/entity_manager.h"
+#include "engine/entities/row_chunks.h"
 
 namespace Engine::Entities {
 
@@ -108,43 +105,25 @@ public:
         }
     }
 
-    // Rows per chunk below which a pass is not split further (a chunk must outweigh its dispatch).
-    static constexpr size_t kParallelGrain = 128;
+    static constexpr size_t kParallelGrain = Entities::kParallelGrain;
 
     template <class... C, class F>
     requires((PlainComponent<C> &&
               !std::is_empty_v<C>)&&...) void ForEachParallel(F&& f, bool parallel = true,
                                                               size_t grain = kParallelGrain) {
         // The matching rows of every archetype, numbered one after the other: one dispatch per pass.
-        spans_.clear();
-        size_t total = 0;
-        for (Archetype* a : Archetypes())
-            if (const size_t n = a->count()) {
-                spans_.push_back({a, total, n});
-                total += n;
-            }
-        if (total == 0) return;
-        const auto walk = [this, &f](size_t begin, size_t end) {
-            size_t s = 0;
-            while (spans_[s].first + spans_[s].count <= begin) ++s;
-            for (; begin < end; ++s) {
-                const Span& span = spans_[s];
-                const size_t stop = std::min(end, span.first + span.count);
-                const auto arrays = std::make_tuple(span.archetype->template Array<C>()...);
-                for (size_t i = begin - span.first, last = stop - span.first; i < last; ++i)
-                    f(std::get<C*>(arrays)[i]...);
-                begin = stop;
-            }
-        };
-        // One contiguous chunk per worker at most, each handed to one thread (no further
-        // splitting or stealing), so a pass costs one fork and one join.
-        const size_t workers = parallel ? static_cast<size_t>(tbb::this_task_arena::max_concurrency()) : 1;
-        const size_t chunks = std::min(workers, total / std::max<size_t>(grain, 1));
-        if (chunks <= 1) return walk(0, total);
-        tbb::parallel_for(
-            size_t{0}, chunks,
-            [&walk, total, chunks](size_t c) { walk(total * c / chunks, total * (c + 1) / chunks); },
-            tbb::static_partitioner());
+        chunks_.Clear();
+        for (Archetype* a : Archetypes()) chunks_.Add(a);
+        chunks_.Run([&f](const RowChunks::Span& span, size_t begin,
+                         size_t end) { RunRows<C...>(f, *span.archetype, begin, end); },
+                    parallel ? ParallelWorkers() : 1, grain);
+    }
+
+    // f over rows [begin, end) of one archetype, one linear walk over its columns.
+    template <class... C, class F>
+    static void RunRows(F& f, Archetype& a, size_t begin, size_t end) {
+        const auto arrays = std::make_tuple(a.template Array<C>()...);
+        for (size_t i = begin; i < end; ++i) f(std::get<C*>(arrays)[i]...);
     }
 
 private:
@@ -154,11 +133,7 @@ private:
     size_t seen_ = 0;
     std::vector<Entity> snapshot_;
     int depth_ = 0;
-    struct Span {
-        Archetype* archetype;
-        size_t first, count;
-    };
-    std::vector<Span> spans_;  // kept between passes, so a warm pass allocates nothing
+    RowChunks chunks_;  // kept between passes, so a warm pass allocates nothing
 };
 
 }  // namespace Engine::Entities

@@ -51,6 +51,8 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
                                     " vertices do not match the " + std::to_string(uv_.size()) +
                                     " texture coordinates");
     CheckCount("Mesh.vertices (normals)", normals_.size(), vertices.size());
+    CheckCount("Mesh.vertices (tangents)", tangents_.size(), vertices.size());
+    CheckCount("Mesh.vertices (colors)", colors_.size(), vertices.size());
     CheckCount("Mesh.vertices (uv2)", uv2_.size(), vertices.size());
     CheckCount("Mesh.vertices (uv3)", uv3_.size(), vertices.size());
     CheckCount("Mesh.vertices (uv4)", uv4_.size(), vertices.size());
@@ -62,6 +64,18 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
 void Mesh::SetNormals(std::vector<Vector3> normals) {
     CheckChannel("Mesh.normals", normals.size());
     normals_ = std::move(normals);
+    ++uploadCount_;
+}
+
+void Mesh::SetTangents(std::vector<Vector4> tangents) {
+    CheckChannel("Mesh.tangents", tangents.size());
+    tangents_ = std::move(tangents);
+    ++uploadCount_;
+}
+
+void Mesh::SetColors(std::vector<Color> colors) {
+    CheckChannel("Mesh.colors", colors.size());
+    colors_ = std::move(colors);
     ++uploadCount_;
 }
 
@@ -117,6 +131,8 @@ void Mesh::SetVertexData(std::span<const Vector3> vertices, std::span<const Vect
         throw std::invalid_argument("Mesh.SetVertexData: " + std::to_string(vertices.size()) +
                                     " vertices are fewer than the triangles refer to");
     CheckCount("Mesh.SetVertexData (normals)", normals_.size(), vertices.size());
+    CheckCount("Mesh.SetVertexData (tangents)", tangents_.size(), vertices.size());
+    CheckCount("Mesh.SetVertexData (colors)", colors_.size(), vertices.size());
     CheckCount("Mesh.SetVertexData (uv2)", uv2_.size(), vertices.size());
     CheckCount("Mesh.SetVertexData (uv3)", uv3_.size(), vertices.size());
     CheckCount("Mesh.SetVertexData (uv4)", uv4_.size(), vertices.size());
@@ -165,12 +181,16 @@ void Mesh::SetSubMeshTriangles(int submesh, std::span<const int> triangles) {
 void Mesh::SwapArrays(MeshArrays& arrays) {
     const size_t count = arrays.vertices.size();
     CheckCount("Mesh.SwapArrays (normals)", arrays.normals.size(), count);
+    CheckCount("Mesh.SwapArrays (tangents)", arrays.tangents.size(), count);
+    CheckCount("Mesh.SwapArrays (colors)", arrays.colors.size(), count);
     CheckCount("Mesh.SwapArrays (uv)", arrays.uv.size(), count);
     CheckCount("Mesh.SwapArrays (uv2)", arrays.uv2.size(), count);
     CheckCount("Mesh.SwapArrays (boneWeights)", arrays.boneWeights.size(), count);
     CheckIndices("Mesh.SwapArrays", arrays.triangles, static_cast<int>(count));
     vertices_.swap(arrays.vertices);
     normals_.swap(arrays.normals);
+    tangents_.swap(arrays.tangents);
+    colors_.swap(arrays.colors);
     uv_.swap(arrays.uv);
     uv2_.swap(arrays.uv2);
     boneWeights_.swap(arrays.boneWeights);
@@ -185,6 +205,8 @@ void Mesh::SwapArrays(MeshArrays& arrays) {
 void Mesh::Clear() {
     vertices_.clear();
     normals_.clear();
+    tangents_.clear();
+    colors_.clear();
     uv_.clear();
     uv2_.clear();
     uv3_.clear();
@@ -233,17 +255,96 @@ struct Affine {
     }
 };
 
+// Where one channel of a combine is written: the mesh's own array when it can take the result
+// without growing, otherwise a new array of that size. Storage is settled for every channel
+// before any is resized, so a failed allocation leaves the mesh as it was.
 template <class T>
-void CopyChannel(std::vector<T>& to, bool keep, const std::vector<T>& from, size_t at) {
-    if (keep) std::copy(from.begin(), from.end(), to.begin() + static_cast<std::ptrdiff_t>(at));
+class ChannelOut {
+public:
+    ChannelOut(std::vector<T>& own, size_t count, bool reuse) : own_(own), count_(count) {
+        if (!reuse || own.capacity() < count) {
+            fresh_.reserve(count);
+            to_ = &fresh_;
+        }
+    }
+    // The array, holding `count` entries to overwrite (entries it already had are not cleared).
+    T* Start() {
+        to_->resize(count_);
+        return to_->data();
+    }
+    void Commit() {
+        if (to_ == &fresh_) own_.swap(fresh_);
+    }
+
+private:
+    std::vector<T>& own_;
+    size_t count_;
+    std::vector<T> fresh_;
+    std::vector<T>* to_ = &own_;
+};
+
+// Positions placed by `a`: plain float stores, which keep the matrix in registers.
+void PlacePoints(const Affine& a, const Vector3* __restrict from, Vector3* __restrict to, size_t n) {
+    const float* m = a.m;
+    for (size_t k = 0; k < n; ++k) {
+        const float x = from[k].x, y = from[k].y, z = from[k].z;
+        to[k].x = m[0] * x + m[1] * y + m[2] * z + m[3];
+        to[k].y = m[4] * x + m[5] * y + m[6] * z + m[7];
+        to[k].z = m[8] * x + m[9] * y + m[10] * z + m[11];
+    }
+}
+
+void TurnDirections(const Affine& a, const Vector3* __restrict from, Vector3* __restrict to, size_t n,
+                    bool normalise) {
+    const float* m = a.m;
+    for (size_t k = 0; k < n; ++k) {
+        const float x = from[k].x, y = from[k].y, z = from[k].z;
+        to[k].x = m[0] * x + m[1] * y + m[2] * z;
+        to[k].y = m[4] * x + m[5] * y + m[6] * z;
+        to[k].z = m[8] * x + m[9] * y + m[10] * z;
+    }
+    if (normalise)
+        for (size_t k = 0; k < n; ++k) to[k] = to[k].normalized();
+}
+
+// Grows [lo, hi] over the points. Four points are twelve floats, so twelve lanes each see one
+// axis; they are folded per axis at the end.
+void GrowBox(const Vector3* points, size_t n, float lo[3], float hi[3]) {
+    const float* f = &points[0].x;
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
+    float l[12], h[12];
+    for (int j = 0; j < 12; ++j) {
+        l[j] = lo[j % 3];
+        h[j] = hi[j % 3];
+    }
+    const size_t floats = 3 * n, blocks = floats - floats % 12;
+    for (size_t i = 0; i < blocks; i += 12)
+        for (int j = 0; j < 12; ++j) {
+            l[j] = std::min(l[j], f[i + j]);
+            h[j] = std::max(h[j], f[i + j]);
+        }
+    for (size_t i = blocks; i < floats; ++i) {
+        l[i % 3] = std::min(l[i % 3], f[i]);
+        h[i % 3] = std::max(h[i % 3], f[i]);
+    }
+    for (int j = 0; j < 12; ++j) {
+        lo[j % 3] = std::min(lo[j % 3], l[j]);
+        hi[j % 3] = std::max(hi[j % 3], h[j]);
+    }
+}
+
+template <class T>
+void CopyChannel(T* to, bool keep, const std::vector<T>& from, size_t at) {
+    if (keep) std::copy(from.begin(), from.end(), to + at);
 }
 
 }  // namespace
 
 void Mesh::CombineMeshes(std::span<const CombineInstance> sources, bool mergeSubMeshes, bool useMatrices) {
     size_t vertexTotal = 0, indexTotal = 0;
-    bool normals = !sources.empty(), uv = normals, uv2 = normals, uv3 = normals, uv4 = normals,
-         bones = normals;
+    bool normals = !sources.empty(), tangents = normals, colors = normals, uv = normals, uv2 = normals,
+         uv3 = normals, uv4 = normals, bones = normals;
+    bool reuse = true;  // no source reads this mesh's arrays
     for (size_t i = 0; i < sources.size(); ++i) {
         const Mesh* m = sources[i].mesh;
         if (!m)
@@ -256,44 +357,58 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> sources, bool mergeSub
         vertexTotal += n;
         indexTotal += static_cast<size_t>(m->subMeshes_[sources[i].subMeshIndex].indexCount);
         normals &= m->normals_.size() == n;
+        tangents &= m->tangents_.size() == n;
+        colors &= m->colors_.size() == n;
         uv &= m->uv_.size() == n;
         uv2 &= m->uv2_.size() == n;
         uv3 &= m->uv3_.size() == n;
         uv4 &= m->uv4_.size() == n;
         bones &= m->boneWeights_.size() == n;
+        reuse &= m != this;
     }
     if (vertexTotal > static_cast<size_t>(INT32_MAX))
         throw std::invalid_argument("Mesh.CombineMeshes: " + std::to_string(vertexTotal) + " vertices");
-    std::vector<Vector3> v(vertexTotal), nrm(normals ? vertexTotal : 0);
-    std::vector<Vector2> t0(uv ? vertexTotal : 0), t1(uv2 ? vertexTotal : 0), t2(uv3 ? vertexTotal : 0),
-        t3(uv4 ? vertexTotal : 0);
-    std::vector<BoneWeight> bw(bones ? vertexTotal : 0);
-    std::vector<int> tris(indexTotal);
+    auto size = [&](bool keep) { return keep ? vertexTotal : 0; };
+    ChannelOut<Vector3> vOut(vertices_, vertexTotal, reuse), nOut(normals_, size(normals), reuse);
+    ChannelOut<Vector4> tanOut(tangents_, size(tangents), reuse);
+    ChannelOut<Color> colOut(colors_, size(colors), reuse);
+    ChannelOut<Vector2> t0Out(uv_, size(uv), reuse), t1Out(uv2_, size(uv2), reuse),
+        t2Out(uv3_, size(uv3), reuse), t3Out(uv4_, size(uv4), reuse);
+    ChannelOut<BoneWeight> bwOut(boneWeights_, size(bones), reuse);
+    ChannelOut<int> triOut(triangles_, indexTotal, reuse);
     std::vector<SubMeshDescriptor> subs;
+    if (!mergeSubMeshes) subs.reserve(sources.size());
+
+    Vector3* __restrict v = vOut.Start();
+    Vector3* __restrict nrm = nOut.Start();
+    Vector4* __restrict tan = tanOut.Start();
+    Color* col = colOut.Start();
+    Vector2 *t0 = t0Out.Start(), *t1 = t1Out.Start(), *t2 = t2Out.Start(), *t3 = t3Out.Start();
+    BoneWeight* bw = bwOut.Start();
+    int* __restrict tris = triOut.Start();
     constexpr float big = std::numeric_limits<float>::max();
-    Vector3 lo(big, big, big), hi(-big, -big, -big);
+    float lo[3] = {big, big, big}, hi[3] = {-big, -big, -big};
     size_t at = 0, indexAt = 0;
     for (const CombineInstance& c : sources) {
         const Mesh& m = *c.mesh;
         const size_t n = m.vertices_.size();
         const Affine place(useMatrices ? c.transform : Matrix4x4::identity);
-        for (size_t k = 0; k < n; ++k) {
-            const Vector3 p = place.Point(m.vertices_[k]);
-            lo.x = std::min(lo.x, p.x);
-            lo.y = std::min(lo.y, p.y);
-            lo.z = std::min(lo.z, p.z);
-            hi.x = std::max(hi.x, p.x);
-            hi.y = std::max(hi.y, p.y);
-            hi.z = std::max(hi.z, p.z);
-            v[at + k] = p;
-        }
+        PlacePoints(place, m.vertices_.data(), v + at, n);
+        GrowBox(v + at, n, lo, hi);
         if (normals) {
             const Affine turn(useMatrices ? c.transform.inverse().transpose() : Matrix4x4::identity);
-            if (turn.IsRotation())
-                for (size_t k = 0; k < n; ++k) nrm[at + k] = turn.Direction(m.normals_[k]);
-            else
-                for (size_t k = 0; k < n; ++k) nrm[at + k] = turn.Direction(m.normals_[k]).normalized();
+            TurnDirections(turn, m.normals_.data(), nrm + at, n, !turn.IsRotation());
         }
+        if (tangents) {
+            const bool rotation = place.IsRotation();
+            for (size_t k = 0; k < n; ++k) {
+                const Vector4& t = m.tangents_[k];
+                Vector3 d = place.Direction(Vector3(t.x, t.y, t.z));
+                if (!rotation) d = d.normalized();
+                tan[at + k] = Vector4(d.x, d.y, d.z, t.w);
+            }
+        }
+        CopyChannel(col, colors, m.colors_, at);
         CopyChannel(t0, uv, m.uv_, at);
         CopyChannel(t1, uv2, m.uv2_, at);
         CopyChannel(t2, uv3, m.uv3_, at);
@@ -302,26 +417,30 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> sources, bool mergeSub
         const SubMeshDescriptor d = m.subMeshes_[c.subMeshIndex];
         if (!mergeSubMeshes) subs.push_back({static_cast<int>(indexAt), d.indexCount});
         const int base = static_cast<int>(at);
-        const int* from = m.triangles_.data() + d.indexStart;
-        for (int k = 0; k < d.indexCount; ++k) tris[indexAt + k] = from[k] + base;
+        const int* __restrict indices = m.triangles_.data() + d.indexStart;
+        for (int k = 0; k < d.indexCount; ++k) tris[indexAt + k] = indices[k] + base;
         indexAt += static_cast<size_t>(d.indexCount);
         at += n;
     }
-    if (mergeSubMeshes || subs.empty()) subs.assign(1, SubMeshDescriptor{0, static_cast<int>(tris.size())});
-    vertices_ = std::move(v);
-    normals_ = std::move(nrm);
-    uv_ = std::move(t0);
-    uv2_ = std::move(t1);
-    uv3_ = std::move(t2);
-    uv4_ = std::move(t3);
-    boneWeights_ = std::move(bw);
-    triangles_ = std::move(tris);
-    subMeshes_ = std::move(subs);
+    vOut.Commit();
+    nOut.Commit();
+    tanOut.Commit();
+    colOut.Commit();
+    t0Out.Commit();
+    t1Out.Commit();
+    t2Out.Commit();
+    t3Out.Commit();
+    bwOut.Commit();
+    triOut.Commit();
+    if (mergeSubMeshes || subs.empty())
+        subMeshes_.assign(1, SubMeshDescriptor{0, static_cast<int>(triangles_.size())});
+    else
+        subMeshes_ = std::move(subs);
     if (vertices_.size() >= 65535) indexFormat_ = IndexFormat::UInt32;
     if (vertices_.empty())
         bounds_ = Bounds();
     else
-        bounds_.SetMinMax(lo, hi);
+        bounds_.SetMinMax(Vector3(lo[0], lo[1], lo[2]), Vector3(hi[0], hi[1], hi[2]));
     ++uploadCount_;
 }
 

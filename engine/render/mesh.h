@@ -1,9 +1,9 @@
 #pragma once
-// Mesh: vertex positions with optional per-vertex normals, two texture-coordinate channels and
-// skin weights, bind poses (one per bone slot), and triangle lists of vertex indices split into
-// submeshes. Setters keep the mesh consistent and throw std::invalid_argument (leaving it
-// unchanged) otherwise: triangle indices lie inside the vertex range and come in threes; every
-// per-vertex channel is empty or one per vertex.
+// Mesh: vertex positions with optional per-vertex normals, tangents, colours, four texture-
+// coordinate channels and skin weights, bind poses (one per bone slot), and triangle lists of
+// vertex indices split into submeshes. Setters keep the mesh consistent and throw
+// std::invalid_argument (leaving it unchanged) otherwise: triangle indices lie inside the vertex
+// range and come in threes; every per-vertex channel is empty or one per vertex.
 // Every change of vertex data counts as one upload to the graphics device (uploadCount), which is
 // what callers batching their changes measure.
 #include <cstdint>
@@ -14,9 +14,11 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/math/bounds.h"
+#include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/math/vector4.h"
 
 namespace Engine {
 
@@ -48,6 +50,8 @@ struct CombineInstance {
 struct MeshArrays {
     std::vector<Vector3> vertices;
     std::vector<Vector3> normals;
+    std::vector<Vector4> tangents;
+    std::vector<Color> colors;
     std::vector<Vector2> uv;
     std::vector<Vector2> uv2;
     std::vector<BoneWeight> boneWeights;
@@ -61,6 +65,9 @@ public:
 
     const std::vector<Vector3>& vertices() const { return vertices_; }
     const std::vector<Vector3>& normals() const { return normals_; }
+    // Tangent directions in xyz, the bitangent's sign (+1 or -1) in w.
+    const std::vector<Vector4>& tangents() const { return tangents_; }
+    const std::vector<Color>& colors() const { return colors_; }
     const std::vector<Vector2>& uv() const { return uv_; }
     const std::vector<Vector2>& uv2() const { return uv2_; }
     const std::vector<Vector2>& uv3() const { return uv3_; }
@@ -74,6 +81,8 @@ public:
     // A new vertex count must still cover the triangles and match every non-empty channel.
     void SetVertices(std::vector<Vector3> vertices);
     void SetNormals(std::vector<Vector3> normals);
+    void SetTangents(std::vector<Vector4> tangents);
+    void SetColors(std::vector<Color> colors);
     void SetUv(std::vector<Vector2> uv);
     void SetUv2(std::vector<Vector2> uv2);
     void SetUv3(std::vector<Vector2> uv3);
@@ -114,13 +123,15 @@ public:
     IndexFormat indexFormat() const { return indexFormat_; }
     void SetIndexFormat(IndexFormat format) { indexFormat_ = format; }
 
-    // Replaces the mesh by the given submeshes: each source's whole vertex arrays (positions and
-    // normals transformed by its matrix when `useMatrices`; normals by the inverse transpose,
-    // normalised) and the indices of its submesh, shifted to its vertices. With `mergeSubMeshes`
-    // the result has one submesh, otherwise one per source. A channel is kept when every source
-    // has it. Bounds are recomputed; 65,535 vertices or more select 32-bit indices. Throws
-    // std::invalid_argument naming the source, with the mesh unchanged, for a missing mesh or a
-    // submesh it does not have.
+    // Replaces the mesh by the given submeshes: each source's whole vertex arrays (positions,
+    // normals and tangents transformed by its matrix when `useMatrices`; normals by the inverse
+    // transpose, normals and tangents normalised, the tangents' w kept) and the indices of its
+    // submesh, shifted to its vertices. With `mergeSubMeshes` the result has one submesh,
+    // otherwise one per source. A channel is kept when every source has it. Bounds are
+    // recomputed; 65,535 vertices or more select 32-bit indices. The result is written into the
+    // mesh's own arrays where their capacity suffices (no source being this mesh), so a mesh
+    // given reserved arrays (SwapArrays) allocates nothing. Throws std::invalid_argument naming
+    // the source, with the mesh unchanged, for a missing mesh or a submesh it does not have.
     void CombineMeshes(std::span<const CombineInstance> sources, bool mergeSubMeshes = true,
                        bool useMatrices = true);
 
@@ -129,6 +140,8 @@ private:
 
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
+    std::vector<Vector4> tangents_;
+    std::vector<Color> colors_;
     std::vector<Vector2> uv_;
     std::vector<Vector2> uv2_;
     std::vector<Vector2> uv3_;

@@ -1,5 +1,8 @@
 #include "engine/types/field_codec.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "engine/types/type_registry.h"
 
 namespace Engine::FieldDetail {
@@ -101,6 +104,31 @@ nlohmann::json WriteReference(const Object* object, WriteContext& ctx) {
     if (auto id = ctx.LocalIdOf(object)) return {{"ref", *id}};
     if (auto address = ctx.AddressOf(object)) return {{"asset", *address}};
     throw FieldError("", "reference to an object that is neither in the document nor an asset");
+}
+
+namespace {
+// Asked only when a reference does not have the field's type, so a lock costs nothing that matters.
+std::mutex standInMutex;
+std::unordered_map<std::type_index, ReferenceStandIn>& StandIns() {
+    static std::unordered_map<std::type_index, ReferenceStandIn> standIns;
+    return standIns;
+}
+}  // namespace
+
+void SetReferenceStandIn(std::type_index assetType, ReferenceStandIn standIn) {
+    std::lock_guard lock(standInMutex);
+    StandIns()[assetType] = standIn;
+}
+
+Object* StandInOf(std::type_index assetType, Object& asset) {
+    ReferenceStandIn standIn = nullptr;
+    {
+        std::lock_guard lock(standInMutex);
+        auto it = StandIns().find(assetType);
+        if (it == StandIns().end()) return nullptr;
+        standIn = it->second;
+    }
+    return standIn(asset);
 }
 
 void WrongReferenceType(const nlohmann::json& j, const char* expected) {

@@ -99,6 +99,18 @@ double ReadFloat(const nlohmann::json& j);
 Object* ReadReference(const nlohmann::json& j, ReadContext& ctx);
 nlohmann::json WriteReference(const Object* object, WriteContext& ctx);
 [[noreturn]] void WrongReferenceType(const nlohmann::json& j, const char* expected);
+// The object an asset of another type stands for in a reference field (a template asset for its
+// root object), set per asset type where that type is defined; nullptr when it stands for none.
+using ReferenceStandIn = Object* (*)(Object& asset);
+void SetReferenceStandIn(std::type_index assetType, ReferenceStandIn standIn);
+Object* StandInOf(std::type_index assetType, Object& asset);
+// The stand-in of `asset` when it is a T; O is Object (a template parameter, so that the type is
+// complete where this is used).
+template <class T, class O>
+T* StandInAs(O& asset) {
+    Object* standIn = StandInOf(typeid(asset), asset);
+    return standIn ? dynamic_cast<T*>(standIn) : nullptr;
+}
 }  // namespace FieldDetail
 
 template <class V>
@@ -193,6 +205,7 @@ struct FieldCodec {
                 return;
             }
             T* typed = dynamic_cast<T*>(o);
+            if (!typed) typed = FieldDetail::StandInAs<T>(*o);
             if (!typed) FieldDetail::WrongReferenceType(j, typeid(T).name());
             v = V(typed);
         } else if constexpr (Vec4Like<V> || Vec3Like<V> || Vec2Like<V> || ColorLike<V>) {

@@ -64,8 +64,11 @@ void MeshInfo::ShowInfos() const {
     if (!m) return;
     Engine::Debug::Log("sub " + std::to_string(m->subMeshCount()));
     if (!m->normals().empty()) Engine::Debug::Log("has normal");
+    if (!m->tangents().empty()) Engine::Debug::Log("has tangent");
+    if (!m->colors().empty()) Engine::Debug::Log("has color");
     if (!m->uv().empty()) Engine::Debug::Log("has uv");
     if (!m->uv2().empty()) Engine::Debug::Log("has uv1");
+    if (!m->uv3().empty()) Engine::Debug::Log("has uv2");
 }
 
 }  // namespace Kestrune::Character

@@ -26,7 +26,8 @@ public:
     // the origin.
     static Engine::Bounds TransformBounds(const Engine::Bounds& box, const Engine::Transform& from,
                                           const Engine::Transform& to);
-    // Logs the submesh count and the vertex channels the mesh has.
+    // Logs the submesh count and the vertex channels the mesh has (the texture-coordinate
+    // channels counted from 0: uv, uv2 and uv3 are "uv", "uv1" and "uv2").
     void ShowInfos() const;
 
     Engine::Ref<Engine::Mesh> mesh;

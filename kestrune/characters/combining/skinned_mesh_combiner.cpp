@@ -1,11 +1,13 @@
 #include "kestrune/characters/combining/skinned_mesh_combiner.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "engine/core/runtime.h"
 #include "engine/log/debug.h"
 #include "kestrune/characters/avatar/mesh_info.h"
+#include "kestrune/characters/combining/bone_remap.h"
 #include "kestrune/characters/settings/character_settings.h"
 
 namespace Kestrune::Character {
@@ -66,6 +68,8 @@ CombinedMeshInfo SkinnedMeshCombiner::Combine(std::span<MeshInfo* const> sourceI
     a.normals.resize(vertexTotal);
     a.uv.resize(vertexTotal);
     a.uv2.clear();
+    a.tangents.clear();
+    a.colors.clear();
     a.boneWeights.resize(vertexTotal);
     a.triangles.resize(indexTotal);
     a.bindposes.clear();
@@ -104,41 +108,9 @@ CombinedMeshInfo SkinnedMeshCombiner::Combine(std::span<MeshInfo* const> sourceI
         if (weights.empty()) {
             std::fill_n(a.boneWeights.begin() + o, n, Engine::BoneWeight{});
         } else {
-            Engine::BoneWeight* __restrict out = a.boneWeights.data() + o;
-            const Engine::BoneWeight* __restrict in = weights.data();
-            // One pass: a bad slot is noted and refuses the part afterwards. Slots index a table of
-            // 256 entries (the first `usable` of them live), masked, so no lookup leaves it.
-            std::array<int, 256> table{};
-            std::copy_n(slotMap, std::min<size_t>(usable, table.size()), table.begin());
-            const unsigned limit = static_cast<unsigned>(std::min<size_t>(usable, table.size()));
-            unsigned bad = 0;
-            if (usable > table.size()) {  // many slots: the plain checked lookups
-                for (size_t v = 0; v < n && !bad; ++v) {
-                    const Engine::BoneWeight& w = in[v];
-                    int slots[4];
-                    const int source[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
-                    for (int k = 0; k < 4; ++k) {
-                        bad |= static_cast<unsigned>(static_cast<unsigned>(source[k]) >= usable);
-                        slots[k] = bad ? 0 : slotMap[source[k]];
-                    }
-                    out[v] = Engine::BoneWeight{slots[0],  slots[1],  slots[2],  slots[3],
-                                                w.weight0, w.weight1, w.weight2, w.weight3};
-                }
-            } else {
-                for (size_t v = 0; v < n; ++v) {
-                    const Engine::BoneWeight& w = in[v];
-                    const unsigned b0 = static_cast<unsigned>(w.boneIndex0),
-                                   b1 = static_cast<unsigned>(w.boneIndex1),
-                                   b2 = static_cast<unsigned>(w.boneIndex2),
-                                   b3 = static_cast<unsigned>(w.boneIndex3);
-                    bad |= static_cast<unsigned>(b0 >= limit) | static_cast<unsigned>(b1 >= limit) |
-                           static_cast<unsigned>(b2 >= limit) | static_cast<unsigned>(b3 >= limit);
-                    out[v] =
-                        Engine::BoneWeight{table[b0 & 255], table[b1 & 255], table[b2 & 255], table[b3 & 255],
-                                           w.weight0,       w.weight1,       w.weight2,       w.weight3};
-                }
-            }
-            if (bad)
+            // Slots no vertex names are still -1 (the scan met every vertex): any value will do.
+            for (size_t b = 0; b < usable; ++b) slotMap[b] = std::max(slotMap[b], 0);
+            if (!RemapBoneSlots(weights, a.boneWeights.data() + o, {slotMap, usable}))
                 return Refuse(p, "a vertex uses a bone slot outside its " +
                                      std::to_string(info->boneIndexes.size()) + " bone indexes and " +
                                      std::to_string(bindposes.size()) + " bind poses");

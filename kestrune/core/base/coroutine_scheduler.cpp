@@ -24,6 +24,7 @@ void CoroutineScheduler::OnDestroy() {
         info->driven = false;
         coroutineList.Remove(*info);
     }
+    if (!passing_) ClearFiled();  // a pass that runs stops at the end of the current step
 }
 
 double CoroutineScheduler::RealNow() const {
@@ -64,115 +65,208 @@ void CoroutineScheduler::ResumeCoroutine(const CoroutineInfoPtr& info) {
 
 void CoroutineScheduler::Launch(const CoroutineInfoPtr& info, bool starting) {
     info->driven = true;  // before the first step, which may park or end the handle
-    Engine::RoutineHandle handle;
     try {
-        handle = StartCoroutine(Drive(info));
+        EnsurePump();
     } catch (...) {
         info->driven = false;
         if (starting) coroutineList.Remove(*info);
         throw;
     }
-    if (!info->driven) return;
-    info->routine = handle;
+    std::optional<Engine::WaitInstruction> wait;
+    const Next next = StepHandle(*info, Engine::Time::time(), wait);
+    Continue(info, next, wait);
+}
+
+void CoroutineScheduler::EnsurePump() {
+    if (passing_ || Engine::Runtime::Current().routines().IsRunning(pump_)) return;
+    ClearFiled();  // the handles of a pump the engine stopped went with it
+    pump_ = StartCoroutine(Pump());
+    SetStartTime(pump_);
+}
+
+void CoroutineScheduler::ClearFiled() {
+    nextFrame_.clear();
+    incoming_.clear();
+}
+
+void CoroutineScheduler::SetStartTime(Engine::RoutineHandle handle) {
     // A start between frames belongs to the frame already run: the first wait counts from it.
     if (Engine::Runtime* runtime = Engine::Runtime::TryCurrent()) {
-        runtime->routines().SetStartTime(
-            handle, {Engine::Time::time(), Engine::Time::realtimeSinceStartup(),
-                     static_cast<std::uint64_t>(Engine::Time::frameCount())});
+        runtime->routines().SetStartTime(handle, {Engine::Time::time(), Engine::Time::realtimeSinceStartup(),
+                                                  static_cast<std::uint64_t>(Engine::Time::frameCount())});
     }
 }
 
-Engine::Routine CoroutineScheduler::Drive(CoroutineInfoPtr info) {
-    const ENotifyCause pendingCause = ENotifyCause::Break;
+void CoroutineScheduler::Continue(const CoroutineInfoPtr& info, Next next,
+                                  std::optional<Engine::WaitInstruction>& wait) {
+    // A step that disabled or destroyed the component stopped its routines: the handle goes too.
+    if (next == Next::Over || Halted()) return;
+    if (next == Next::Frame) {
+        File(*info);
+        return;
+    }
+    // The waiting routine takes its first step at once and may end the handle: hold it here.
+    const CoroutineInfoPtr held = info;
+    const Engine::RoutineHandle routine = StartCoroutine(Wait(held, std::move(*wait)));
+    if (held->ended) return;
+    held->routine = routine;
+    SetStartTime(routine);
+}
+
+void CoroutineScheduler::File(CoroutineInfo& info) {
+    info.routine = pump_;
+    incoming_.push_back(
+        {{&info, info.currentEnumerator.Address()}, static_cast<std::uint64_t>(Engine::Time::frameCount())});
+}
+
+Engine::Routine CoroutineScheduler::Pump() {
     for (;;) {
-        if (info->stopped) {
-            End(info, pendingCause);
-            co_return;
+        co_yield nullptr;
+        StepNextFrame();
+    }
+}
+
+void CoroutineScheduler::StepNextFrame() {
+    const auto frame = static_cast<std::uint64_t>(Engine::Time::frameCount());
+    const double now = Engine::Time::time();
+    const bool budget = executeAdj_;
+    // Filings of earlier frames join the pass; those of this frame (and of the pass) wait.
+    std::size_t joining = 0;
+    while (joining < incoming_.size() && incoming_[joining].frame < frame)
+        nextFrame_.push_back(incoming_[joining++].filed);
+    incoming_.erase(incoming_.begin(), incoming_.begin() + static_cast<std::ptrdiff_t>(joining));
+    passing_ = true;
+    std::size_t kept = 0;
+    const std::size_t count = nextFrame_.size();
+    std::optional<Engine::WaitInstruction> wait;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Handles are scattered on the heap: fetch a few ahead of the pass.
+        constexpr std::size_t kAhead = 16;
+        if (i + kAhead < count) {
+            __builtin_prefetch(nextFrame_[i + kAhead].info);
+            // A frame's resume pointer and its suspended state may lie on two lines.
+            const auto* ahead = static_cast<const char*>(nextFrame_[i + kAhead].enumerator);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
         }
-        if (info->timeout > 0 && Engine::Time::time() > info->timeout) {
-            End(info, ENotifyCause::TimeOut);
-            co_return;
-        }
-        if (executeAdj_ && !overTime_ && RealNow() - elapsedTime_ > maxCost_) overTime_ = true;
-        if (overTime_) {
-            const std::uint8_t d = info->delay;
-            if (d >= MAX_DELAY_TIMES) {
-                info->delay = 0;
-            } else if (d == 0) {
-                info->delay = 1;
-                co_yield nullptr;
-                continue;
-            } else if (static_cast<int>(random_() % 4) > d) {
-                ++info->delay;
-                co_yield nullptr;
-                continue;
-            }
-        }
-        ExecuteResult result = Step(*info);
-        switch (result.executeState) {
-            case EExecuteState::Continue: {
-                if (!result.current) {
-                    co_yield nullptr;
+        const Filed item = nextFrame_[i];
+        CoroutineInfo& info = *item.info;
+        Enumerator& enumerator = info.currentEnumerator;
+        // The common step, kept tight: nothing to check, the enumerator yields nothing again and
+        // stays filed as it was.
+        Next next;
+        if (!info.stopped && !budget && !(info.timeout > 0 && now > info.timeout) && !enumerator.Done())
+            [[likely]] {
+            info.lastExecuteTime = now;
+            if (enumerator.Resume()) [[likely]] {
+                if (!Halted()) [[likely]] {
+                    nextFrame_[kept++] = item;
                     continue;
                 }
-                // A wait the engine rejects, or a failing nested engine routine, ends the handle.
-                std::exception_ptr failure;
-                try {
-                    co_yield std::move(*result.current);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                if (failure) {
-                    Engine::Debug::LogException(failure);
-                    info->errorMessage = Engine::DescribeException(failure);
-                    End(info, ENotifyCause::Error);
-                    co_return;
-                }
-                continue;
+                next = Next::Frame;
+            } else {
+                next = AfterResume(info, wait);
             }
-            case EExecuteState::Pending:
-                info->driven = false;
-                result.event->Pending(info);
+        } else {
+            next = StepHandle(info, now, wait);
+        }
+        if (Halted()) [[unlikely]] {
+            passing_ = false;
+            ClearFiled();
+            return;
+        }
+        if (next == Next::Frame) {
+            nextFrame_[kept++] = {&info, enumerator.Address()};
+        } else if (next == Next::Wait) {
+            Continue(coroutineList.At(info.index), next, wait);
+            wait.reset();
+        }
+    }
+    nextFrame_.resize(kept);
+    passing_ = false;
+}
+
+Engine::Routine CoroutineScheduler::Wait(CoroutineInfoPtr info, Engine::WaitInstruction wait) {
+    for (;;) {
+        // A wait the engine rejects, or a failing nested engine routine, ends the handle.
+        std::exception_ptr failure;
+        try {
+            co_yield std::move(wait);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            Engine::Debug::LogException(failure);
+            info->errorMessage = Engine::DescribeException(failure);
+            End(*info, ENotifyCause::Error);
+            co_return;
+        }
+        std::optional<Engine::WaitInstruction> next;
+        switch (StepHandle(*info, Engine::Time::time(), next)) {
+            case Next::Wait:
+                wait = std::move(*next);
+                continue;
+            case Next::Frame:
+                if (!Halted()) File(*info);
                 co_return;
-            case EExecuteState::Break:
-                End(info, ENotifyCause::Ok);
-                co_return;
-            case EExecuteState::Error:
-                End(info, ENotifyCause::Error);
+            case Next::Over:
                 co_return;
         }
     }
 }
 
-ExecuteResult CoroutineScheduler::Step(CoroutineInfo& info) {
-    info.lastExecuteTime = Engine::Time::time();
-    if (!info.currentEnumerator) {
-        if (info.enumeratorStack.empty()) return {};
-        info.currentEnumerator = std::move(info.enumeratorStack.back());
+CoroutineScheduler::Next CoroutineScheduler::StepHandle(CoroutineInfo& info, double now,
+                                                        std::optional<Engine::WaitInstruction>& wait) {
+    if (info.stopped) {
+        End(info, ENotifyCause::Break);
+        return Next::Over;
+    }
+    if (info.timeout > 0 && now > info.timeout) {
+        End(info, ENotifyCause::TimeOut);
+        return Next::Over;
+    }
+    if (executeAdj_ && Defer(info)) return Next::Frame;
+    info.lastExecuteTime = now;
+    Enumerator& enumerator = info.currentEnumerator;
+    if (!enumerator) {
+        if (info.enumeratorStack.empty()) {
+            End(info, ENotifyCause::Ok);
+            return Next::Over;
+        }
+        // The parent of a nested routine that finished resumes now.
+        enumerator = std::move(info.enumeratorStack.back());
         info.enumeratorStack.pop_back();
     }
-    bool yielded = false;
     try {
-        yielded = info.currentEnumerator.MoveNext();
+        if (!enumerator.MoveNext()) return AfterResume(info, wait);
     } catch (...) {
-        std::exception_ptr failure = std::current_exception();
-        Engine::Debug::LogException(failure);
-        info.errorMessage = Engine::DescribeException(failure);
-        info.currentEnumerator = Enumerator();
-        info.enumeratorStack.clear();
-        return {std::nullopt, nullptr, EExecuteState::Error};
+        return Fail(info, std::current_exception());
     }
-    if (!yielded) {
-        info.currentEnumerator = Enumerator();
-        if (info.enumeratorStack.empty()) return {};
-        return {std::nullopt, nullptr, EExecuteState::Continue};
+    return enumerator.YieldedNothing() ? Next::Frame : AfterResume(info, wait);
+}
+
+CoroutineScheduler::Next CoroutineScheduler::AfterResume(CoroutineInfo& info,
+                                                         std::optional<Engine::WaitInstruction>& wait) {
+    Enumerator& enumerator = info.currentEnumerator;
+    if (std::exception_ptr failure = enumerator.TakeFailure()) return Fail(info, std::move(failure));
+    if (enumerator.Done()) {
+        // A nested routine's end hands back to its parent in the next frame.
+        enumerator = Enumerator();
+        if (!info.enumeratorStack.empty()) return Next::Frame;
+        End(info, ENotifyCause::Ok);
+        return Next::Over;
     }
-    if (info.currentEnumerator.YieldedNothing()) return {std::nullopt, nullptr, EExecuteState::Continue};
-    Yielded value = info.currentEnumerator.TakeCurrent();
-    if (auto* event = std::get_if<CoroutineEvent*>(&value))
-        return {std::nullopt, *event, EExecuteState::Pending};
-    if (auto* wait = std::get_if<Engine::WaitInstruction>(&value))
-        return {std::move(*wait), nullptr, EExecuteState::Continue};
+    if (enumerator.YieldedNothing()) return Next::Frame;
+    Yielded value = enumerator.TakeCurrent();
+    if (auto* event = std::get_if<CoroutineEvent*>(&value)) {
+        info.driven = false;
+        (*event)->Pending(coroutineList.At(info.index));
+        return Next::Over;
+    }
+    if (auto* instruction = std::get_if<Engine::WaitInstruction>(&value)) {
+        wait.emplace(std::move(*instruction));
+        return Next::Wait;
+    }
     if (auto* nested = std::get_if<Enumerator>(&value)) {
         if (!*nested || nested->Done()) {
             const std::string message = "KesCoroutine: a routine yielded an empty or finished enumerator";
@@ -180,25 +274,56 @@ ExecuteResult CoroutineScheduler::Step(CoroutineInfo& info) {
             info.errorMessage = message;
             info.currentEnumerator = Enumerator();
             info.enumeratorStack.clear();
-            return {std::nullopt, nullptr, EExecuteState::Error};
+            End(info, ENotifyCause::Error);
+            return Next::Over;
         }
         info.enumeratorStack.push_back(std::move(info.currentEnumerator));
         info.currentEnumerator = std::move(*nested);
     }
-    return {std::nullopt, nullptr, EExecuteState::Continue};
+    return Next::Frame;  // a nested routine takes its first step in the next frame
 }
 
-void CoroutineScheduler::End(const CoroutineInfoPtr& info, ENotifyCause cause) {
-    info->ended = true;
-    info->driven = false;
-    if (info->notifyHandler) {
+CoroutineScheduler::Next CoroutineScheduler::Fail(CoroutineInfo& info, std::exception_ptr failure) {
+    Engine::Debug::LogException(failure);
+    info.errorMessage = Engine::DescribeException(failure);
+    info.currentEnumerator = Enumerator();
+    info.enumeratorStack.clear();
+    End(info, ENotifyCause::Error);
+    return Next::Over;
+}
+
+bool CoroutineScheduler::Defer(CoroutineInfo& info) {
+    if (!overTime_ && RealNow() - elapsedTime_ > maxCost_) overTime_ = true;
+    if (!overTime_) return false;
+    const std::uint8_t d = info.delay;
+    if (d >= MAX_DELAY_TIMES) {
+        info.delay = 0;
+        return false;
+    }
+    if (d == 0) {
+        info.delay = 1;
+        return true;
+    }
+    if (static_cast<int>(random_() % 4) > d) {
+        ++info.delay;
+        return true;
+    }
+    return false;
+}
+
+void CoroutineScheduler::End(CoroutineInfo& info, ENotifyCause cause) {
+    info.ended = true;
+    info.driven = false;
+    if (!coroutineList.Exist(&info)) return;                     // dropped with the component: no notice
+    const CoroutineInfoPtr self = coroutineList.At(info.index);  // the list may hold the last reference
+    if (self->notifyHandler) {
         try {
-            info->notifyHandler(info, cause);
+            self->notifyHandler(self, cause);
         } catch (...) {
             Engine::Debug::LogException(std::current_exception());
         }
     }
-    coroutineList.Remove(*info);
+    coroutineList.Remove(*self);
 }
 
 }  // namespace Kestrune

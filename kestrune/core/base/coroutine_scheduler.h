@@ -1,10 +1,22 @@
 #pragma once
-// CoroutineScheduler: the component that runs Enumerator routines on the engine's routine
-// scheduler, with handles, time-outs, owners, completion notices, nesting, events and an
-// optional per-frame time budget. KesCoroutine and Coroutines are its two instances.
+// CoroutineScheduler: the component that runs Enumerator routines, with handles, time-outs,
+// owners, completion notices, nesting, events and an optional per-frame time budget. KesCoroutine
+// and Coroutines are its two instances.
+//
+// Handles waiting for the next frame are kept in one flat list that a single engine routine of
+// the component (the pump) walks at the engine's Update routine tick, stepping each enumerator
+// directly, in filing order. A handle whose enumerator yields an engine wait (seconds, end of
+// frame, predicate, operation, nested engine routine) is driven by an engine routine of its own
+// for as long as it yields such waits, and steps where that wait resumes; its next plain yield
+// files it at the end of the flat list. So among the next-frame handles of one component the
+// order is their filing order; relative to other engine routines they all step at the pump's
+// place in the engine's frame list.
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "kestrune/core/base/coroutine_types.h"
@@ -59,13 +71,43 @@ protected:
     void OnDestroy() override;
 
 private:
-    Engine::Routine Drive(CoroutineInfoPtr info);
-    ExecuteResult Step(CoroutineInfo& info);
+    // What a handle waits for after a step.
+    enum class Next : std::uint8_t { Frame, Wait, Over };
+    // A handle waiting for the next frame.
+    struct Filed {
+        CoroutineInfo* info;
+        void* enumerator;  // the frame of its current enumerator, fetched ahead of the pass
+    };
+    // A handle filed outside the pass, with the frame it was filed in.
+    struct Incoming {
+        Filed filed;
+        std::uint64_t frame;
+    };
+
+    Engine::Routine Pump();
+    Engine::Routine Wait(CoroutineInfoPtr info, Engine::WaitInstruction wait);
+    void StepNextFrame();
+    // One step as the driving loop takes it: stop, time-out and budget checks, then one MoveNext.
+    Next StepHandle(CoroutineInfo& info, double now, std::optional<Engine::WaitInstruction>& wait);
+    // After the enumerator's resume: a failure, its end, or what it yielded.
+    Next AfterResume(CoroutineInfo& info, std::optional<Engine::WaitInstruction>& wait);
+    Next Fail(CoroutineInfo& info, std::exception_ptr failure);
+    bool Defer(CoroutineInfo& info);
+    void Continue(const CoroutineInfoPtr& info, Next next, std::optional<Engine::WaitInstruction>& wait);
+    void File(CoroutineInfo& info);
+    void EnsurePump();
+    void ClearFiled();
+    bool Halted() const { return !isActiveAndEnabled() || IsDestroyRequested(); }
+    void SetStartTime(Engine::RoutineHandle handle);
     void Launch(const CoroutineInfoPtr& info, bool starting);
-    void End(const CoroutineInfoPtr& info, ENotifyCause cause);
+    void End(CoroutineInfo& info, ENotifyCause cause);
     double RealNow() const;
 
     CoroutineList coroutineList;
+    std::vector<Filed> nextFrame_;    // walked by the pump
+    std::vector<Incoming> incoming_;  // filed since the last pass, in filing order
+    bool passing_ = false;
+    Engine::RoutineHandle pump_;
     double elapsedTime_ = 0;
     double fpsGap_ = 0;
     double maxCost_ = 0;

@@ -47,16 +47,17 @@ public:
     // Parked on an event: listed, without a driving routine.
     bool IsParked() const { return IsRunning() && !driven; }
 
-    std::vector<Enumerator> enumeratorStack;  // parents waiting for a nested routine, innermost last
+    // What every step reads first, kept together.
     Enumerator currentEnumerator;
-    CoroutineNotify notifyHandler;
-    double startTime = 0;
     double timeout = 0;  // game time after which the routine times out; 0 = none
     double lastExecuteTime = 0;
     bool stopped = false;
     bool ended = false;
     std::uint8_t delay = 0;
     int index = -1;
+    std::vector<Enumerator> enumeratorStack;  // parents waiting for a nested routine, innermost last
+    CoroutineNotify notifyHandler;
+    double startTime = 0;
     const void* sender = nullptr;
     std::string errorMessage;  // empty unless a failure ended the routine
 

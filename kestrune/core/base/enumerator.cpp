@@ -16,12 +16,11 @@ Enumerator::~Enumerator() {
     if (handle_) handle_.destroy();
 }
 
-bool Enumerator::MoveNext() {
+void Enumerator::ThrowNotSteppable() const {
     if (!handle_) throw std::logic_error("Enumerator::MoveNext on an empty enumerator");
-    if (handle_.done()) throw std::logic_error("Enumerator::MoveNext on a finished enumerator");
-    handle_.resume();
-    if (auto error = std::exchange(handle_.promise().error, {})) std::rethrow_exception(error);
-    return !handle_.done();
+    throw std::logic_error("Enumerator::MoveNext on a finished enumerator");
 }
+
+void Enumerator::RethrowFailure() { std::rethrow_exception(std::exchange(handle_.promise().error, {})); }
 
 }  // namespace Kestrune

@@ -25,9 +25,17 @@ public:
 
     explicit operator bool() const noexcept { return static_cast<bool>(handle_); }
     bool Done() const noexcept { return !handle_ || handle_.done(); }
+    // The coroutine frame (nullptr when empty), for prefetching.
+    void* Address() const noexcept { return handle_.address(); }
     // Runs the body up to its next yield; false when it has finished. Rethrows the body's
     // failure; std::logic_error on an empty or finished enumerator.
     bool MoveNext();
+    // For a driver that checks the outcome itself: resumes an enumerator that is not Done (the
+    // caller checks) and answers whether it yielded nothing (a failure or the end reads false:
+    // see TakeFailure and Done).
+    bool Resume() noexcept;
+    // The body's failure of the last step, moved out (null when none).
+    std::exception_ptr TakeFailure() noexcept;
     // The value of the last yield, moved out.
     auto TakeCurrent();
     // The last yield was `co_yield nullptr` (wait one frame).
@@ -35,6 +43,8 @@ public:
 
 private:
     explicit Enumerator(Handle handle) noexcept : handle_(handle) {}
+    [[noreturn]] void ThrowNotSteppable() const;
+    [[noreturn]] void RethrowFailure();
     Handle handle_;
 };
 
@@ -51,8 +61,10 @@ struct Enumerator::promise_type {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
 
+    // Inline and without a reset when the last yield was nothing too: the hot path of every
+    // per-frame routine.
     std::suspend_always yield_value(std::nullptr_t) noexcept {
-        current.emplace<std::monostate>();
+        if (current.index() != 0) current.emplace<std::monostate>();
         return {};
     }
     std::suspend_always yield_value(CoroutineEvent& event) noexcept {
@@ -76,6 +88,22 @@ struct Enumerator::promise_type {
     }
 };
 
+// Inline: every step of every routine comes through here.
+inline bool Enumerator::MoveNext() {
+    if (!handle_ || handle_.done()) [[unlikely]] ThrowNotSteppable();
+    handle_.resume();
+    if (handle_.promise().error) [[unlikely]] RethrowFailure();
+    return !handle_.done();
+}
+inline bool Enumerator::Resume() noexcept {
+    const Handle handle = handle_;  // not read again after the call
+    handle.resume();
+    const promise_type& promise = handle.promise();
+    return !handle.done() && !promise.error && promise.current.index() == 0;
+}
+inline std::exception_ptr Enumerator::TakeFailure() noexcept {
+    return handle_ ? std::exchange(handle_.promise().error, {}) : nullptr;
+}
 inline auto Enumerator::TakeCurrent() { return std::exchange(handle_.promise().current, Yielded{}); }
 inline bool Enumerator::YieldedNothing() const noexcept { return handle_.promise().current.index() == 0; }
 

@@ -1,3 +1,3 @@
 # Libraries the character appearance, avatar data, combining registration links.
 set(kes_registration_character_appearance_deps kes_characters_avatar kes_characters_combining
-  kes_characters_appearance kes_characters_model_controller kes_characters_model_loader engine_animation)
+  kes_characters_appearance kes_characters_model_controller kes_characters_model_loader kes_characters_authoring engine_animation)

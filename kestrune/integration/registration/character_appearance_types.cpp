@@ -6,6 +6,7 @@
 #include "engine/script/bind.h"
 #include "engine/types/type_registry.h"
 #include "kestrune/characters/appearance/register_types.h"
+#include "kestrune/characters/authoring/register_types.h"
 #include "kestrune/characters/combining/register_types.h"
 #include "kestrune/characters/model_controller/register_types.h"
 #include "kestrune/characters/model_loader/register_types.h"
@@ -32,6 +33,7 @@ void RegisterCharacterAppearanceApplicationTypes(Engine::TypeRegistry& types, En
     Character::RegisterAppearanceTypes(types);
     Character::RegisterModelControllerTypes(types);
     Character::RegisterModelLoaderTypes(types);
+    Character::RegisterAuthoringTypes(types);
     Engine::Script::Bind<LuaHelper>(types, Engine::ScriptHolding::StaticOnly)
         .Static("SetModelDynamicBoneActive", &SetModelDynamicBoneActive);
 }

@@ -12,6 +12,7 @@
 #include "kestrune/rendering/instancing/instance_data.h"
 #include "kestrune/rendering/instancing/instanced_renderer_manager.h"
 #include "kestrune/rendering/instancing/register_types.h"
+#include "kestrune/rendering/mesh_baker/baker_region_gizmo.h"
 #include "kestrune/rendering/mesh_baker/register_types.h"
 
 namespace Kestrune {
@@ -59,6 +60,7 @@ void BindInstancing(Engine::TypeRegistry& registry) {
 void RegisterRenderInstancingApplicationTypes(Engine::TypeRegistry& registry, Engine::AssetLoaderRegistry&) {
     InstancedRendering::RegisterInstancingTypes(registry);
     mbk::opt::bake::RegisterMeshBakerTypes(registry);
+    mbk::opt::bake::RegisterBakerRegionGizmo(registry);
     BindInstancing(registry);
 }
 

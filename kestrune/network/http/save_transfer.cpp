@@ -94,17 +94,20 @@ void SaveTransfer::BeginBody() {
 std::size_t SaveTransfer::OnBody(const char* data, std::size_t n) {
     if (!started_) BeginBody();
     if (httpError_ != 0 || bodyFailure_) return 0;
-    // curl hands over up to kReceiveBuffer bytes; the file, progress and cancellation advance
-    // in chunks of at most kChunk bytes.
+    // curl hands over up to kReceiveBuffer bytes: one write takes them all (a write per chunk
+    // cost a tenth of the patch's CPU), then the chunk callback, progress and cancellation
+    // advance in chunks of at most kChunk bytes. A cancellation met part-way leaves bytes in
+    // the file beyond the last one reported, which a resume takes from the file's length.
+    if (!WriteFile(data, n)) return 0;
     for (std::size_t done = 0; done < n;) {
         const std::size_t chunk = std::min(kChunk, n - done);
-        if (!WriteChunk(data + done, chunk)) return 0;
+        if (!ReportChunk(data + done, chunk)) return 0;
         done += chunk;
     }
     return n;
 }
 
-bool SaveTransfer::WriteChunk(const char* data, std::size_t n) {
+bool SaveTransfer::WriteFile(const char* data, std::size_t n) {
     try {
         if (state_->saveFile_ < 0) {
             const fs::path path(state_->SavePath());
@@ -128,6 +131,10 @@ bool SaveTransfer::WriteChunk(const char* data, std::size_t n) {
         writeFailure_ = std::current_exception();
         return false;
     }
+    return true;
+}
+
+bool SaveTransfer::ReportChunk(const char* data, std::size_t n) {
     InvokeChunk(state_->onChunk_, state_->DownloadFileSize(), data, n);
     state_->downloadFileSize_ += static_cast<std::int64_t>(n);
     if (state_->IsClosed()) {
@@ -136,7 +143,8 @@ bool SaveTransfer::WriteChunk(const char* data, std::size_t n) {
         interrupted_ = true;
         return false;
     }
-    InvokeProgress(state_->onProgress_, state_->DownloadFileSize(), state_->TotalFileSize(), state_->onDoneArg_);
+    InvokeProgress(state_->onProgress_, state_->DownloadFileSize(), state_->TotalFileSize(),
+                   state_->onDoneArg_);
     return true;
 }
 

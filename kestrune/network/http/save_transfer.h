@@ -26,8 +26,11 @@ private:
 
     void Resume();
     void BeginBody();
-    // Writes one chunk, reports progress and checks for cancellation; false ends the transfer.
-    bool WriteChunk(const char* data, std::size_t n);
+    // Writes bytes to the file (opening it on the first); false ends the transfer.
+    bool WriteFile(const char* data, std::size_t n);
+    // Reports one written chunk (chunk callback, progress) and checks for cancellation; false
+    // ends the transfer.
+    bool ReportChunk(const char* data, std::size_t n);
     void Report(std::exception_ptr failure);
     bool Retry(const std::exception_ptr& failure);
     void CloseAttempt();

@@ -1,5 +1,6 @@
 #include "kestrune/network/tcp/tcp_transport_connection.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -30,8 +31,9 @@ std::string EndpointText(const asio::ip::tcp::endpoint& endpoint) {
 
 TcpTransportConnection::TcpTransportConnection(Socket socket, std::shared_ptr<Internal::ITcpSocketTrace> trace,
                                                const Network::Async::PipeOptions& first,
-                                               const Network::Async::PipeOptions& second)
-    : socket_(std::move(socket)), trace_(std::move(trace)) {
+                                               const Network::Async::PipeOptions& second,
+                                               std::chrono::microseconds receiveSpin)
+    : socket_(std::move(socket)), trace_(std::move(trace)), receiveSpin_(receiveSpin) {
     if (!socket_.is_open()) throw std::invalid_argument("socket");
     if (!trace_) trace_ = Internal::TcpSocketTrace::Default();
     std::error_code ignored;
@@ -113,10 +115,28 @@ asio::awaitable<void, TcpTransportConnection::Strand> TcpTransportConnection::Ru
     const asio::use_awaitable_t<Strand> useAwaitable;
     auto& output = application_.Output;
     auto memory = output.GetSpan(ReadMemory);
+    bool spin = false;  // never before the first read
+    int spinPause = 0;  // reads left without tries
+    int nextSpinPause = SpinPauseReads;
     for (;;) {
         std::error_code ec;
-        std::size_t received =
-            co_await socket_.async_read_some(asio::buffer(memory.data(), memory.size()), asio::redirect_error(useAwaitable, ec));
+        std::size_t received = 0;
+        bool read = false;
+        if (spin && spinPause > 0) {
+            --spinPause;
+        } else if (spin) {
+            read = SpinRead(memory, received, ec);
+            if (read) {
+                nextSpinPause = SpinPauseReads;
+            } else {
+                spinPause = nextSpinPause;
+                nextSpinPause = std::min(2 * nextSpinPause, SpinPauseReadsMost);
+            }
+        }
+        if (!read)
+            received = co_await socket_.async_read_some(asio::buffer(memory.data(), memory.size()),
+                                                        asio::redirect_error(useAwaitable, ec));
+        spin = receiveSpin_.count() > 0;
         if (ec == asio::error::eof || (!ec && received == 0)) {
             trace_->ConnectionReadFin(Id());
             break;
@@ -178,6 +198,21 @@ asio::awaitable<void> TcpTransportConnection::RunSendLoopAsync() {
         input.AdvanceTo(buffer.Length());
         if (result.IsCompleted) break;
     }
+}
+
+bool TcpTransportConnection::SpinRead(std::span<std::uint8_t> memory, std::size_t& received,
+                                      std::error_code& ec) {
+    // On the strand: the close, dispatched there, waits for the end of the tries.
+    const auto deadline = std::chrono::steady_clock::now() + receiveSpin_;
+    do {
+        if (isSocketDisposed_) return false;
+        ec.clear();
+        received = socket_.read_some(asio::buffer(memory.data(), memory.size()), ec);
+        if (ec != asio::error::would_block && ec != asio::error::try_again) return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    ec.clear();
+    received = 0;
+    return false;
 }
 
 std::size_t TcpTransportConnection::WriteInline(const Network::Async::ByteSequence& buffer) {

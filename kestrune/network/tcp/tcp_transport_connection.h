@@ -10,9 +10,11 @@
 // executor copies on the heap, and the strand runs on a PoolExecutor, so that its dispatches
 // allocate nothing either.
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include <asio/any_io_executor.hpp>
@@ -36,12 +38,20 @@ public:
     using Strand = asio::strand<PoolExecutor>;
     // The smallest memory a socket read is given: a message that arrives whole is read whole.
     static constexpr std::size_t ReadMemory = 2048;
+    // Reads without tries after a try ran out: the first time, doubled for each further one that
+    // runs out, up to the most; a try that reads starts again from the first.
+    static constexpr int SpinPauseReads = 8;
+    static constexpr int SpinPauseReadsMost = 512;
     using Socket = asio::basic_stream_socket<asio::ip::tcp, Strand>;
 
     // `first` governs the outgoing pipe, `second` the incoming one. A null trace is replaced by a
-    // TcpSocketTrace over the default log handler.
+    // TcpSocketTrace over the default log handler. After a read the receive loop tries the socket
+    // for `receiveSpin` before it waits in the reactor (zero: never); a try that runs out skips
+    // the tries of the next reads (SpinPauseReads, doubling), so traffic that does not answer at
+    // once, or a machine too busy to answer while this thread spins, soon costs few tries.
     TcpTransportConnection(Socket socket, std::shared_ptr<Internal::ITcpSocketTrace> trace,
-                           const Network::Async::PipeOptions& first = {}, const Network::Async::PipeOptions& second = {});
+                           const Network::Async::PipeOptions& first = {}, const Network::Async::PipeOptions& second = {},
+                           std::chrono::microseconds receiveSpin = {});
 
     // Starts both loops on the socket's executor and returns at once.
     void Start();
@@ -57,12 +67,16 @@ private:
     asio::awaitable<void, Strand> RunReceiveLoopAsync();
     asio::awaitable<void> StartSendAsync();
     asio::awaitable<void> RunSendLoopAsync();
+    // Non-blocking reads into `memory` until one answers other than would-block (true) or
+    // receiveSpin_ has passed or the socket is shut down (false).
+    bool SpinRead(std::span<std::uint8_t> memory, std::size_t& received, std::error_code& ec);
     void Shutdown(std::exception_ptr reason);
     // The outgoing pipe's inline reader: one non-blocking write; 0 on any error.
     std::size_t WriteInline(const Network::Async::ByteSequence& buffer);
 
     Socket socket_;
     std::shared_ptr<Internal::ITcpSocketTrace> trace_;
+    const std::chrono::microseconds receiveSpin_;
     std::vector<asio::const_buffer> bufferList_;
     std::mutex socketLock_;
     std::vector<asio::const_buffer> inlineBufferList_;  // under socketLock_

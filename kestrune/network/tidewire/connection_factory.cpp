@@ -30,7 +30,8 @@ asio::awaitable<TransportPtr> TcpConnectionFactory::ConnectAsync(asio::ip::tcp::
         std::rethrow_exception(failure);
     }
     auto connection = std::make_shared<TcpTransportConnection>(std::move(socket), std::move(trace),
-                                                               Kestrune::Network::Async::PipeOptions{}, incoming_);
+                                                               Kestrune::Network::Async::PipeOptions{}, incoming_,
+                                                               options_.ReceiveSpin);
     try {
         connection->Start();
     } catch (...) {

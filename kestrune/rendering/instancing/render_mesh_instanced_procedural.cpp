@@ -1,13 +1,16 @@
 #include "kestrune/rendering/instancing/render_mesh_instanced_procedural.h"
 
+#include <asio/bind_allocator.hpp>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
+#include "engine/async/main_thread_executor.h"
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/log/debug.h"
-#include "engine/render/async_readback.h"
 #include "engine/render/shader_property.h"
 #include "kestrune/rendering/instancing/instanced_cull_kernel.h"
 
@@ -45,6 +48,66 @@ Engine::Bounds WorldBounds(const Engine::MeshRenderer& r) {
 }
 
 }  // namespace
+
+// The visibility flags of one group on their way back: copied when requested (after the cull
+// dispatched before) and handed to the group at the next drain of the main-thread executor, a
+// later frame. The flag storage and the memory of the posted handler are kept from one request
+// to the next, so a warm read-back allocates nothing. A request made while one is still queued
+// replaces its flags. The group is found again through its component and place; a read-back that
+// finds another group there, or a group rebuilt since, is dropped.
+struct RenderMeshInstancedProcedural::RenderGroup::FlagReadback {
+    static constexpr std::size_t kHandlerSize = 128;
+
+    std::vector<uint32_t> flags;
+    uint64_t generation = 0;
+    Engine::Ref<RenderMeshInstancedProcedural> owner;
+    int index = 0;
+    bool queued = false;
+    bool handlerMemoryUsed = false;
+    alignas(std::max_align_t) unsigned char handlerMemory[kHandlerSize];
+
+    // Hands out handlerMemory to the queued handler; the heap serves when it is taken or too small.
+    template <class T>
+    struct HandlerAllocator {
+        using value_type = T;
+        FlagReadback* readback;
+        explicit HandlerAllocator(FlagReadback* r) noexcept : readback(r) {}
+        template <class U>
+        HandlerAllocator(const HandlerAllocator<U>& other) noexcept : readback(other.readback) {}
+        T* allocate(std::size_t n) {
+            if (!readback->handlerMemoryUsed && sizeof(T) * n <= kHandlerSize &&
+                alignof(T) <= alignof(std::max_align_t)) {
+                readback->handlerMemoryUsed = true;
+                return reinterpret_cast<T*>(readback->handlerMemory);
+            }
+            return std::allocator<T>().allocate(n);
+        }
+        void deallocate(T* p, std::size_t n) noexcept {
+            if (reinterpret_cast<unsigned char*>(p) == readback->handlerMemory) {
+                readback->handlerMemoryUsed = false;
+                return;
+            }
+            std::allocator<T>().deallocate(p, n);
+        }
+        template <class U>
+        bool operator==(const HandlerAllocator<U>& other) const noexcept {
+            return readback == other.readback;
+        }
+        template <class U>
+        bool operator!=(const HandlerAllocator<U>& other) const noexcept {
+            return readback != other.readback;
+        }
+    };
+
+    static void Deliver(const std::shared_ptr<FlagReadback>& self) {
+        self->queued = false;
+        RenderMeshInstancedProcedural* c = self->owner.Get();
+        if (!c || self->index < 0 || self->index >= static_cast<int>(c->renderGroups.size())) return;
+        RenderGroup& group = c->renderGroups[static_cast<size_t>(self->index)];
+        if (group.readback_ != self) return;
+        group.TakeReadback(self->generation, self->flags);
+    }
+};
 
 RenderMeshInstancedProcedural::RenderGroup::RenderGroup(const RenderGroup& o)
     : reference(o.reference),
@@ -181,15 +244,7 @@ void RenderMeshInstancedProcedural::RenderGroup::Draw(Engine::ComputeShader* sha
         return;
     }
     if (viewCulling) {
-        Engine::Ref<RenderMeshInstancedProcedural> self(&owner);
-        const uint64_t gen = generation_;
-        Engine::AsyncGPUReadback::Request(
-            *visibleTransformIDBuffer->target(),
-            [self, index, gen](const Engine::AsyncGPUReadbackRequest& r) {
-                RenderMeshInstancedProcedural* c = self.Get();
-                if (r.hasError || !c || index >= static_cast<int>(c->renderGroups.size())) return;
-                c->renderGroups[static_cast<size_t>(index)].TakeReadback(gen, r.GetData<uint32_t>());
-            });
+        RequestReadback(owner, index);
         for (int i = 0; i < count; ++i)
             if (Engine::MeshRenderer* r = objs[static_cast<size_t>(i)].Get())
                 r->SetEnabled(visibleTransformID[i] == 1);
@@ -197,6 +252,26 @@ void RenderMeshInstancedProcedural::RenderGroup::Draw(Engine::ComputeShader* sha
         for (int i = 0; i < count; ++i)
             if (Engine::MeshRenderer* r = objs[static_cast<size_t>(i)].Get()) r->SetEnabled(true);
     }
+}
+
+void RenderMeshInstancedProcedural::RenderGroup::RequestReadback(RenderMeshInstancedProcedural& owner,
+                                                                 int index) {
+    Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+    const Engine::ComputeBuffer* buffer =
+        visibleTransformIDBuffer ? visibleTransformIDBuffer->target() : nullptr;
+    if (!runtime || !buffer || !buffer->IsValid()) return;  // nothing can answer: the flags stay
+    if (!readback_) readback_ = std::make_shared<FlagReadback>();
+    FlagReadback& r = *readback_;
+    const auto bytes = buffer->bytes();
+    const auto* first = reinterpret_cast<const uint32_t*>(bytes.data());
+    r.flags.assign(first, first + bytes.size() / sizeof(uint32_t));
+    r.generation = generation_;
+    if (r.owner.Get() != &owner) r.owner = &owner;
+    r.index = index;
+    if (r.queued) return;  // the queued handler delivers these flags
+    r.queued = true;
+    runtime->executor().Post(asio::bind_allocator(FlagReadback::HandlerAllocator<void>(&r),
+                                                  [self = readback_] { FlagReadback::Deliver(self); }));
 }
 
 void RenderMeshInstancedProcedural::RenderGroup::TakeReadback(uint64_t generation,

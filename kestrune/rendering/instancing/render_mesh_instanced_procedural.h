@@ -3,8 +3,9 @@
 // the main camera with the kernel "ViewCulling" (or "Default"). A drawn group (activeGroup false)
 // is drawn by one indirect instanced draw of its reference mesh with the visible count; an
 // active group keeps its renderers and switches each on or off from visibility flags read back
-// asynchronously (the last completed read-back; one for older buffers is dropped). Buffers are
-// sized at enable: a new object list takes effect at the next enable.
+// asynchronously (the last completed read-back; one for older buffers is dropped). The read-back
+// storage is the group's own and reused, so a warm frame allocates nothing. Buffers are sized at
+// enable: a new object list takes effect at the next enable.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -80,10 +81,14 @@ public:
         uint64_t generation() const { return generation_; }
 
     private:
+        struct FlagReadback;  // the flags on their way back to the main thread (see the .cpp)
+
         void ReadObject(int i);
         Engine::Material* SharedMaterial() const;
+        void RequestReadback(RenderMeshInstancedProcedural& owner, int index);
         int built_ = 0;
         uint64_t generation_ = 0;
+        std::shared_ptr<FlagReadback> readback_;
     };
 
     Engine::Ref<Engine::LightProbeProxyVolume> volume;

@@ -19,10 +19,8 @@ struct MaterialSlots {
     const Engine::SkinnedMeshRenderer* skinned = nullptr;
     const Engine::MeshRenderer* mesh = nullptr;
 
-    explicit MaterialSlots(const Engine::Renderer& r) {
-        skinned = dynamic_cast<const Engine::SkinnedMeshRenderer*>(&r);
-        if (!skinned) mesh = dynamic_cast<const Engine::MeshRenderer*>(&r);
-    }
+    MaterialSlots(const Engine::SkinnedMeshRenderer* s, const Engine::MeshRenderer* m)
+        : skinned(s), mesh(m) {}
     int Count() const {
         if (skinned) return static_cast<int>(skinned->sharedMaterials.size());
         if (mesh)
@@ -109,21 +107,29 @@ size_t GroupKeyHash::operator()(const GroupKey& k) const {
 void Mbk_Collecor::Collect(const Mbk_BakerBase& baker, int regionSize) {
     using mbk::util::Mbk_NodeUtil;
     const Engine::Transform* root = baker.transform();
-    std::vector<Engine::Renderer*> candidates;
+    // Each candidate with its kind and mesh filter, found once.
+    struct Candidate {
+        Engine::Renderer* renderer;
+        MaterialSlots slots;
+        const Engine::MeshFilter* filter;
+    };
+    std::vector<Candidate> candidates;
     for (Engine::SkinnedMeshRenderer* s :
          Mbk_NodeUtil::ListAllInChildren<Engine::SkinnedMeshRenderer>(root, true))
-        candidates.push_back(s);
+        candidates.push_back(
+            {s, MaterialSlots(s, nullptr), s->gameObject()->GetComponent<Engine::MeshFilter>()});
     if (candidates.empty())
         for (Engine::MeshFilter* f : Mbk_NodeUtil::ListAllInChildren<Engine::MeshFilter>(root, true))
             if (f->sharedMesh)
-                if (auto* r = f->gameObject()->GetComponent<Engine::MeshRenderer>()) candidates.push_back(r);
+                if (auto* r = f->gameObject()->GetComponent<Engine::MeshRenderer>())
+                    candidates.push_back({r, MaterialSlots(nullptr, r), f});
     // Shared meshes are measured once per bake.
     std::unordered_map<SubMeshKey, Engine::Vector3, SubMeshKeyHash> centres;
-    for (Engine::Renderer* r : candidates) {
-        const MaterialSlots slots(*r);
+    for (const Candidate& candidate : candidates) {
+        Engine::Renderer* r = candidate.renderer;
+        const MaterialSlots& slots = candidate.slots;
         const int materials = slots.Count();
-        const auto* filter = r->gameObject()->GetComponent<Engine::MeshFilter>();
-        Engine::Mesh* mesh = filter ? filter->sharedMesh.Get() : nullptr;
+        Engine::Mesh* mesh = candidate.filter ? candidate.filter->sharedMesh.Get() : nullptr;
         if (materials == 0 || !mesh) continue;
         for (int i = 0; i < mesh->subMeshCount() && i < materials; ++i) {
             Engine::Material* material = slots.At(i);

@@ -66,6 +66,7 @@ std::vector<Engine::Object*> Mbk_BakerBase::RuntimeAssets() const {
 Engine::GameObject* Mbk_MeshBaker::Bake() {
     if (!m_transform) m_transform = transform();
     Engine::Transform* root = Mbk_NodeUtil::RecreateChild(m_transform, "__AllBaked");
+    TakeStorageOfRecordedMeshes();
     ReleaseRuntimeAssets();
     util::Mbk_Collecor collector;
     collector.Collect(*this, m_regionSize);
@@ -103,8 +104,28 @@ Engine::GameObject* Mbk_MeshBaker::Bake() {
         }
     }
     collector.Clear();
+    m_spareArrays.clear();
+    m_nextSpare = 0;
     if (OnBaked) OnBaked();
     return root->gameObject();
+}
+
+void Mbk_MeshBaker::TakeStorageOfRecordedMeshes() {
+    m_spareArrays.clear();
+    m_nextSpare = 0;
+    for (const auto& asset : m_assetsCreated)
+        if (auto* mesh = dynamic_cast<Engine::Mesh*>(asset.Get()))
+            mesh->SwapArrays(m_spareArrays.emplace_back());
+}
+
+void Mbk_MeshBaker::GiveStorage(Engine::Mesh& mesh) {
+    if (m_nextSpare >= m_spareArrays.size()) return;
+    // The vertex arrays keep their (consistent) sizes, so the combine that overwrites them need
+    // not clear them first; without indices the swap has nothing to check.
+    Engine::MeshArrays& arrays = m_spareArrays[m_nextSpare++];
+    arrays.triangles.clear();
+    arrays.bindposes.clear();
+    mesh.SwapArrays(arrays);
 }
 
 std::vector<std::pair<int, int>> Mbk_MeshBaker::Chunks(const std::vector<int>& counts) {
@@ -154,10 +175,13 @@ void Mbk_MeshBaker::CombineList(Engine::Transform* root, const std::vector<Engin
         owned->SetName("Baked_Mesh_" + rootName);
         Engine::Mesh* mesh = Engine::Runtime::Current().lifecycle().Adopt(std::move(owned));
         MarkRuntimeAsset(mesh);
+        GiveStorage(*mesh);
         const std::span<const Engine::CombineInstance> part(entries.data() + first,
                                                             static_cast<size_t>(last - first + 1));
+        bool combined = false;
         try {
             mesh->CombineMeshes(part, true, true);
+            combined = true;
             if (skinned && !mesh->boneWeights().empty() && !boneOffsets.empty()) {
                 std::vector<Engine::BoneWeight> weights = mesh->boneWeights();
                 size_t v = 0;
@@ -174,6 +198,7 @@ void Mbk_MeshBaker::CombineList(Engine::Transform* root, const std::vector<Engin
                 mesh->SetBoneWeights(std::move(weights));
             }
         } catch (const std::exception& e) {
+            if (!combined) mesh->Clear();  // as a new mesh would be, not the storage it was given
             Engine::Debug::LogError("Error occured in baking " + std::to_string(last - first + 1) +
                                     " items \n " + e.what());
         }

@@ -73,6 +73,15 @@ public:
                      const std::vector<int>& boneOffsets = {});
     // The chunks of CombineList for these vertex counts, as [first, last] entry indices.
     static std::vector<std::pair<int, int>> Chunks(const std::vector<int>& vertexCounts);
+
+private:
+    // The arrays of the meshes a new bake replaces: emptied, they hold the new meshes, in the
+    // order they were made, so a repeated bake writes into memory it already has.
+    void TakeStorageOfRecordedMeshes();
+    void GiveStorage(Engine::Mesh& mesh);
+
+    std::vector<Engine::MeshArrays> m_spareArrays;
+    size_t m_nextSpare = 0;
 };
 
 }  // namespace mbk::opt::bake

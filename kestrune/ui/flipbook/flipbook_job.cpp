@@ -1,12 +1,11 @@
 #include "kestrune/ui/flipbook/flipbook_job.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 
 namespace Kestrune::UI {
 
@@ -31,10 +30,9 @@ void ChangeJob::Execute(size_t i) const {
 }
 
 size_t FlipbookGrainSize(size_t items, int workers) {
-    // A few whole batches per worker: per-chunk scheduling costs more than a batch of items.
     const size_t chunks = static_cast<size_t>(std::max(workers, 1)) * 2;
-    const size_t batches = (items / kFlipbookBatchSize + chunks - 1) / chunks;
-    return std::max<size_t>(batches, 1) * kFlipbookBatchSize;
+    const size_t quanta = (items / kFlipbookChunkQuantum + chunks - 1) / chunks;
+    return std::max<size_t>(quanta, 1) * kFlipbookChunkQuantum;
 }
 
 void ChangeJob::RunSerial() const {
@@ -43,6 +41,7 @@ void ChangeJob::RunSerial() const {
 
 struct FlipbookJobHandle::Group {
     tbb::task_group group;
+    alignas(std::hardware_destructive_interference_size) std::atomic<size_t> next{0};
 };
 
 FlipbookJobHandle::FlipbookJobHandle() : group_(std::make_unique<Group>()) {}
@@ -51,26 +50,31 @@ FlipbookJobHandle::~FlipbookJobHandle() noexcept {
     Complete();
 }
 
+void FlipbookJobHandle::Claim() {
+    const size_t n = job_.resultDatas.size();
+    for (size_t c; (c = group_->next.fetch_add(1, std::memory_order_relaxed)) < chunks_;) {
+        const size_t end = std::min(n, (c + 1) * grain_);
+        for (size_t i = c * grain_; i < end; ++i) job_.Execute(i);
+    }
+}
+
 void FlipbookJobHandle::Schedule(const ChangeJob& job) {
     Complete();
     job_ = job;
     running_ = true;
-    // One hand-over starts a statically partitioned loop (one piece per worker, no stealing);
-    // the main thread takes part when it completes the job.
     const size_t n = job_.resultDatas.size();
-    const size_t grain = FlipbookGrainSize(n, tbb::this_task_arena::max_concurrency());
-    group_->group.run([this, n, grain] {
-        tbb::parallel_for(
-            tbb::blocked_range<size_t>(0, n, grain),
-            [this](const tbb::blocked_range<size_t>& r) {
-                for (size_t i = r.begin(); i != r.end(); ++i) job_.Execute(i);
-            },
-            tbb::static_partitioner());
-    });
+    const int workers = tbb::this_task_arena::max_concurrency();
+    grain_ = FlipbookGrainSize(n, workers);
+    chunks_ = (n + grain_ - 1) / grain_;
+    group_->next.store(0, std::memory_order_relaxed);
+    // The calling thread claims chunks in Complete, so one task fewer than the workers.
+    const size_t helpers = std::min(chunks_, static_cast<size_t>(std::max(workers, 1))) - (chunks_ ? 1 : 0);
+    for (size_t h = 0; h < helpers; ++h) group_->group.run([this] { Claim(); });
 }
 
 void FlipbookJobHandle::Complete() {
     if (!running_) return;
+    Claim();
     group_->group.wait();
     running_ = false;
 }

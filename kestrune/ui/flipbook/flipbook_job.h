@@ -1,10 +1,13 @@
 #pragma once
 // The flip-book timing step: one item per sequence, each reading its own fixed record and
-// updating its own running record, run in parallel on the TBB workers over flat arrays.
+// updating its own running record, run in parallel on the oneTBB workers over flat arrays.
+#include <tbb/cache_aligned_allocator.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace Kestrune::UI {
 
@@ -31,10 +34,19 @@ struct ChangeJob {
 };
 
 inline constexpr size_t kFlipbookBatchSize = 7;
-// Items per parallel chunk: whole batches, about two chunks per worker.
+// Items per chunk of the parallel run: whole batches, and a whole number of cache lines of
+// running records (28 x 16 bytes), so two chunks never write one line of a cache-aligned array.
+inline constexpr size_t kFlipbookChunkQuantum = 28;
+// Items per chunk: about two chunks per worker (the threads that start first take more).
 size_t FlipbookGrainSize(size_t items, int workers);
 
-// A job started on the workers and completed (waited for) on the main thread.
+// Running records for the job, cache-line aligned.
+using FlipbookResultArray = std::vector<JobData_Mutable, tbb::cache_aligned_allocator<JobData_Mutable>>;
+
+// A job started on the workers and completed (waited for) on the main thread. The items are cut
+// into chunks claimed one at a time from a shared counter: up to one task per worker claims
+// chunks from Schedule on, and Complete claims the rest on the calling thread before it waits,
+// so the calling thread never waits for a worker to wake while chunks are left.
 class FlipbookJobHandle {
 public:
     FlipbookJobHandle();
@@ -45,8 +57,11 @@ public:
 
 private:
     struct Group;
+    void Claim();
+
     std::unique_ptr<Group> group_;
     ChangeJob job_;
+    size_t grain_ = 0, chunks_ = 0;
     bool running_ = false;
 };
 

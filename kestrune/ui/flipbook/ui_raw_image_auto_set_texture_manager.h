@@ -53,7 +53,7 @@ private:
 
     std::vector<Data> members;
     std::vector<JobData_Static> sData_array;
-    std::vector<JobData_Mutable> result_array;
+    FlipbookResultArray result_array;
     ChangeJob Job;
     FlipbookJobHandle jobHandle;
     bool isJobProcess = false;

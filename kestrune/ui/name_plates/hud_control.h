@@ -21,9 +21,10 @@ namespace Kestrune::HUD {
 
 class HUDControl : public Engine::Behaviour, public ISetTexture {
 public:
-    // Texture-manager channels of the two images.
+    // Texture-manager channels of the two images, and of requests scripts make themselves.
     static constexpr int kIconChannel = 0;
     static constexpr int kTitleChannel = 1;
+    static constexpr int kScriptChannel = 2;
 
     Engine::Ref<Engine::TextMesh> nameText;
     Engine::Ref<Engine::TextMesh> talkText;

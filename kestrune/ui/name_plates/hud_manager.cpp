@@ -53,7 +53,7 @@ int HUDManager::HudLayer() {
 }
 
 void HUDManager::Initialize() {
-    _textureManager = std::make_unique<TTextureManager<HUDControl>>();
+    _textureManager = std::make_shared<TTextureManager<HUDControl>>();
     Engine::Shader::SetGlobalFloat("_MinSize", 0.1f);
     const HUDSetting& settings = Settings();
     SetHUDControlParams(settings.DefaultTitleTextureTilingOffset(), settings.NoGuildNameOffset());

@@ -64,8 +64,10 @@ public:
     // switches the KesHUD layer on and gives the one at "KesUI/KesHUD" the settings' height offset.
     static void Initialize();
     static TTextureManager<HUDControl>* TextureManager() { return _textureManager.get(); }
+    // The same manager shared with scripts (a script may keep it past a later Initialize).
+    static std::shared_ptr<TTextureManager<HUDControl>> SharedTextureManager() { return _textureManager; }
     // For tests and tools: the texture manager to use from now on.
-    static void SetTextureManager(std::unique_ptr<TTextureManager<HUDControl>> manager) {
+    static void SetTextureManager(std::shared_ptr<TTextureManager<HUDControl>> manager) {
         _textureManager = std::move(manager);
     }
     static Engine::Vector4 TitleTextureTilingOffset() { return _titleTextureTilingOffset; }
@@ -105,7 +107,7 @@ private:
     TransformationParam transformationParam;
     std::vector<std::shared_ptr<HUDInfo>> _dead;
 
-    static inline std::unique_ptr<TTextureManager<HUDControl>> _textureManager;
+    static inline std::shared_ptr<TTextureManager<HUDControl>> _textureManager;
     static inline Engine::Vector4 _titleTextureTilingOffset;
     static inline float _noGuildNameOffset = 0;
     static inline std::vector<std::shared_ptr<HUDInfo>> _huds;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/math/color.h"
@@ -52,7 +53,27 @@ void BindHUDManager(Engine::TypeRegistry& r) {
         .Static("RemoveHUD", [](Engine::Transform* owner) { HUDManager::RemoveHUD(owner); })
         .Static("ChangeHeight",
                 [](Engine::Transform* owner, float height) { HUDManager::ChangeHeight(owner, height); })
-        .Method("SetHUDMinSize", &HUDManager::SetHUDMinSize);
+        .Method("SetHUDMinSize", &HUDManager::SetHUDMinSize)
+        .StaticProperty("TextureManager", [] { return HUDManager::SharedTextureManager(); });
+}
+
+// The plates' shared texture manager. A script request has its own channel: it supersedes the
+// same plate's earlier waiting script request, never the plate's icon or title.
+void BindTextureManager(Engine::TypeRegistry& r) {
+    using Manager = TTextureManager<HUDControl>;
+    Engine::Script::Bind<Manager>(r, Engine::ScriptHolding::Shared)
+        .Method("SetTexture",
+                [](Manager& manager, HUDControl* target, const std::string& textureName,
+                   std::function<void(Engine::Texture2D*)> handler) {
+                    if (!target) throw std::invalid_argument("the target plate is none");
+                    manager.SetTexture(target, textureName, std::move(handler), HUDControl::kScriptChannel);
+                })
+        .Method("SetTexture",
+                [](Manager& manager, HUDControl* target, const std::string& textureName) {
+                    if (!target) throw std::invalid_argument("the target plate is none");
+                    manager.SetTexture(target, textureName, {}, HUDControl::kScriptChannel);
+                })
+        .Method("ReturnTexture", [](Manager& manager, HUDControl* target) { manager.ReturnTexture(target); });
 }
 
 void BindHUDControl(Engine::TypeRegistry& r) {
@@ -114,7 +135,9 @@ void RegisterUiNamePlatesTypes(Engine::TypeRegistry& r) {
         .Hidden()
         .Field("active", &HUDControl::active)
         .Hidden();
+    r.Register<TTextureManager<HUDControl>>("Kestrune.HUD.TTextureManager");
     BindKesHUD(r);
+    BindTextureManager(r);
     BindHUDManager(r);
     BindHUDControl(r);
 }

@@ -1,5 +1,7 @@
 -- The sample game: opens its panel and clicks its button, greets the game server through the hub
--- connection, plays music, a sound and a particle effect, and quits once both are done.
+-- connection, plays music, a sound and a particle effect; once both are done it loads the sample
+-- field and walks the player across it, then quits.
+local CharacterWalk = require "CharacterWalk"
 local Greeting = require "Greeting"
 local SamplePanel = require "SamplePanel"
 local SoundShow = require "SoundShow"
@@ -8,6 +10,7 @@ local socket = require "socket.core"
 local connection
 local startedAt = 0
 local quitAt
+local walkStartedAt
 local closing = false
 
 -- Wall-clock seconds: game time may run faster than the network on a deterministic clock.
@@ -71,7 +74,13 @@ function Update()
         Quit(0)
     end
     if quitAt and now >= quitAt and (SoundShow.done or closing or now - startedAt > 20) then
-        if not closing then
+        if not walkStartedAt then
+            -- The show and the greeting are over: the walk loads its own scene, so it comes last.
+            walkStartedAt = now
+            CharacterWalk.Start()
+        elseif not closing then
+            if not CharacterWalk.done and now - walkStartedAt <= 60 then return end
+            if not CharacterWalk.done then LogError("Sample game: the player did not arrive within 60 seconds") end
             -- Close the connection first; quit once it had time to end.
             Log("Sample game: done, closing the connection")
             closing = true

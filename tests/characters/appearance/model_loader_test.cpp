@@ -9,26 +9,11 @@
 #include "kestrune/characters/model_controller/model_controller.h"
 #include "kestrune/core/lua/kes_lua.h"
 #include "tests/characters/appearance/model_fixture.h"
+#include "tests/characters/appearance/table_bytes.h"
 #include "tests/core/lua/fixture_content.h"
 
 namespace Kestrune::Character::Tests {
 namespace {
-
-// Little-endian table bytes.
-struct Bytes {
-    std::vector<uint8_t> data;
-    template <class T>
-    Bytes& Put(T v) {
-        uint8_t raw[sizeof(T)];
-        std::memcpy(raw, &v, sizeof(T));
-        data.insert(data.end(), raw, raw + sizeof(T));
-        return *this;
-    }
-    Bytes& Zeros(size_t n) {
-        data.insert(data.end(), n, 0);
-        return *this;
-    }
-};
 
 Bytes Appearance(uint16_t id, uint8_t avatar, uint16_t combined, uint8_t flag, float red) {
     Bytes b;

@@ -201,5 +201,48 @@ TEST_F(AvatarInfoTest, TransformBoundsKeepsTheOrigin) {
     EXPECT_EQ(moved.max(), Engine::Vector3(11, 1, 1));
 }
 
+TEST_F(AvatarInfoTest, ShowInfosLogsTheSubmeshCountAndEveryChannelTheMeshHas) {
+    using Engine::Vector2;
+    using Engine::Vector3;
+    using Engine::Vector4;
+    enum Channel { kNormal = 1, kTangent = 2, kColor = 4, kUv = 8, kUv1 = 16, kUv2 = 32 };
+    struct Case {
+        int channels;
+        int submeshes;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {0, 1, {"sub 1"}},
+        {kNormal | kTangent | kColor | kUv | kUv1 | kUv2,
+         2,
+         {"sub 2", "has normal", "has tangent", "has color", "has uv", "has uv1", "has uv2"}},
+        {kTangent, 1, {"sub 1", "has tangent"}},
+        {kColor | kUv2, 3, {"sub 3", "has color", "has uv2"}},
+        {kNormal | kUv1, 1, {"sub 1", "has normal", "has uv1"}},
+    };
+    for (const Case& c : cases) {
+        Engine::Mesh mesh;
+        mesh.SetVertices(std::vector<Vector3>(3));
+        if (c.channels & kNormal) mesh.SetNormals(std::vector<Vector3>(3, Vector3(0, 1, 0)));
+        if (c.channels & kTangent) mesh.SetTangents(std::vector<Vector4>(3, Vector4(1, 0, 0, 1)));
+        if (c.channels & kColor) mesh.SetColors(std::vector<Engine::Color>(3, Engine::Color::white));
+        if (c.channels & kUv) mesh.SetUv(std::vector<Vector2>(3));
+        if (c.channels & kUv1) mesh.SetUv2(std::vector<Vector2>(3));
+        if (c.channels & kUv2) mesh.SetUv3(std::vector<Vector2>(3));
+        mesh.SetSubMeshCount(c.submeshes);
+        MeshInfo info;
+        info.mesh = &mesh;
+        log.Clear();
+        info.ShowInfos();
+        std::vector<std::string> logged;
+        for (const Engine::LogEntry& e : log.Entries()) logged.push_back(e.message);
+        EXPECT_EQ(logged, c.want) << "channels " << c.channels;
+    }
+    MeshInfo empty;
+    log.Clear();
+    empty.ShowInfos();
+    EXPECT_EQ(log.Count(), 0u);
+}
+
 }  // namespace
 }  // namespace Kestrune::Character

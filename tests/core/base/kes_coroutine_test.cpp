@@ -173,6 +173,64 @@ TEST_F(KesCoroutineTest, AStartBetweenFramesResumesInTheNextFrame) {
     EXPECT_EQ(frames, (std::vector<int>{2, 3, 3, 4, 4, 5}));
 }
 
+// Next-frame steps run in filing order; a handle back from an engine wait is filed after the
+// others. Timed waits resume before the next-frame handles, end-of-frame waits after them.
+TEST_F(KesCoroutineTest, StepsKeepFilingOrderAcrossEngineWaits) {
+    std::vector<std::pair<char, int>> steps;
+    const auto mark = [&](char name) { steps.emplace_back(name, Engine::Time::frameCount()); };
+    auto plain = [&](char name) -> Enumerator {
+        for (int i = 0; i < 4; ++i) {
+            mark(name);
+            co_yield nullptr;
+        }
+    };
+    auto waits = [&](char name) -> Enumerator {
+        mark(name);
+        co_yield nullptr;
+        mark(name);
+        co_yield Engine::WaitForSeconds{0};
+        mark(name);
+        co_yield Engine::WaitForEndOfFrame{};
+        mark(name);
+        co_yield nullptr;
+        mark(name);
+    };
+    runtime.RunFrames(1);
+    KesCoroutine::Start(plain('a'));
+    KesCoroutine::Start(waits('b'));
+    KesCoroutine::Start(plain('c'));
+    runtime.RunFrames(4);
+    const std::vector<std::pair<char, int>> expected{{'a', 1}, {'b', 1}, {'c', 1}, {'a', 2}, {'b', 2}, {'c', 2},
+                                                     {'b', 3}, {'a', 3}, {'c', 3}, {'b', 3}, {'a', 4}, {'c', 4},
+                                                     {'b', 4}};
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(KesCoroutine::coroutineCount(), 0);
+}
+
+// A step that disables the scheduler stops its other routines before they step in that frame,
+// as disabling stops a behaviour's routines; once enabled again, new routines run.
+TEST_F(KesCoroutineTest, DisablingTheSchedulerInAStepStopsItsRoutines) {
+    KesCoroutine* scheduler = KesCoroutine::instance();
+    int first = 0, second = 0, third = 0;
+    auto disabling = [&]() -> Enumerator {
+        for (;;) {
+            if (++first == 2) scheduler->SetEnabled(false);
+            co_yield nullptr;
+        }
+    };
+    KesCoroutine::Start(disabling());
+    KesCoroutine::Start(Forever(second));
+    runtime.RunFrames(3);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+    scheduler->SetEnabled(true);
+    KesCoroutine::Start(Forever(third));
+    runtime.RunFrames(2);
+    EXPECT_EQ(third, 3);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+}
+
 TEST_F(KesCoroutineTest, NestedRoutineStartsAndHandsBackOneFrameLater) {
     std::vector<int> frames;
     Notices notices;

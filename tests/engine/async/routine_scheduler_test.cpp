@@ -272,6 +272,29 @@ TEST(RoutineScheduler, RoutinesStartedDuringATickFirstResumeOnTheNextFrame) {
     EXPECT_EQ(f.log, (Logs{"next-start@2:update", "end-start@2:update", "end-resumed@2:end", "next-resumed@3:update"}));
 }
 
+// At the Update tick the next-frame routines (without an owner check) step before the polled
+// waits, whatever their filing order.
+TEST(RoutineScheduler, NextFrameRoutinesStepBeforePolledWaits) {
+    Frames f;
+    bool flag = false;
+    auto poller = [&](Frames& f) -> Routine {
+        co_yield WaitUntil{[&] { return flag; }};
+        f.Mark("poll");
+    };
+    auto stepper = [](Frames& f) -> Routine {
+        co_yield nullptr;
+        f.Mark("next1");
+        co_yield nullptr;
+        f.Mark("next2");
+    };
+    f.scheduler.Start(poller(f));
+    f.scheduler.Start(stepper(f));
+    f.Run(2);
+    flag = true;
+    f.Run(1);
+    EXPECT_EQ(f.log, (Logs{"next1@2:update", "next2@3:update", "poll@3:update"}));
+}
+
 TEST(RoutineScheduler, ARoutineCanStopItselfInsideItsOwnStep) {
     Frames f;
     RoutineHandle self;

@@ -140,6 +140,28 @@ TEST_F(AssetCatalogTest, SettingsAssetReadsItsFieldsAndAssetReferences) {
     EXPECT_EQ(catalog->LoadedAssetCount(), 0u);
 }
 
+TEST_F(AssetCatalogTest, AGameObjectFieldTakesATemplatesRootAndOtherFieldsRefuseIt) {
+    WriteFile(folder / "Body.asset", R"({"kind": "settings", "type": "Tests.Content.GameSettingsAsset",
+        "fields": {"body": {"asset": "Prefabs/Box.template"}}})");
+    WriteFile(folder / "WrongNotes.asset", R"({"kind": "settings", "type": "Tests.Content.GameSettingsAsset",
+        "fields": {"notes": {"asset": "Prefabs/Box.template"}}})");
+    catalog->AddFolder(folder);
+    auto op = catalog->LoadAssetAsync("Body.asset");
+    ASSERT_TRUE(StepUntil([&] { return op->IsDone(); }));
+    ASSERT_EQ(op->Status(), AsyncStatus::Succeeded) << op->Error();
+    GameObject* body = op->ResultAs<GameSettingsAsset>()->body.Get();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->name(), "Box");
+    EXPECT_FALSE(body->scene()->isLoaded());  // the template's own object, never woken
+
+    auto wrong = catalog->LoadAssetAsync("WrongNotes.asset");
+    ASSERT_TRUE(StepUntil([&] { return wrong->IsDone(); }));
+    EXPECT_EQ(wrong->Status(), AsyncStatus::Failed);
+    EXPECT_NE(wrong->Error().find("/fields/notes"), std::string::npos) << wrong->Error();
+    catalog->Release(op);
+    catalog->Release(wrong);
+}
+
 TEST_F(AssetCatalogTest, BadSettingsDocumentFailsWithItsPath) {
     auto op = catalog->LoadAssetAsync("Bad.asset");
     ASSERT_TRUE(StepUntil([&] { return op->IsDone(); }));

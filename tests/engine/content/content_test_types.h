@@ -31,6 +31,7 @@ public:
     int maxPlayers = 0;
     SerializedType logger;
     Ref<TextAsset> notes;
+    Ref<GameObject> body;
 };
 
 inline void RegisterTestTypes() {
@@ -46,7 +47,8 @@ inline void RegisterTestTypes() {
         .Field("title", &GameSettingsAsset::title)
         .Field("maxPlayers", &GameSettingsAsset::maxPlayers)
         .Field("logger", &GameSettingsAsset::logger)
-        .Field("notes", &GameSettingsAsset::notes);
+        .Field("notes", &GameSettingsAsset::notes)
+        .Field("body", &GameSettingsAsset::body);
 }
 
 }  // namespace Engine::ContentTests

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/entities/parallel_passes.h"
 #include "engine/entities/world.h"
 
 namespace Engine::Entities {
@@ -152,6 +155,97 @@ TEST(EntityWorld, ParallelPassEqualsSequentialPass) {
         return out;
     };
     EXPECT_EQ(run(true), run(false));
+}
+
+struct Visits {
+    int32_t first = 0, second = 0;
+};
+
+// Three passes over overlapping queries in one dispatch, the second reading what the first wrote
+// on its row, against the same passes run one after the other over all rows.
+TEST(EntityWorld, PassesInOneDispatchEqualThePassesRunOneAfterTheOther) {
+    auto run = [](bool parallel) {
+        EntityManager m;
+        for (int i = 0; i < 4000; ++i) {
+            Entity e = m.CreateEntity();
+            m.AddComponent(e, Position{float(i % 101)});
+            m.AddComponent(e, Visits{});
+            if (i % 3) m.AddComponent(e, Speed{float(i % 7)});
+            if (i % 5 == 0) m.AddComponent<Moving>(e);
+        }
+        Entity gone = m.CreateEntity();  // an emptied archetype is skipped
+        m.AddComponent(gone, Position{});
+        m.AddComponent<Parked>(gone);
+        m.DestroyEntity(gone);
+        EntityQuery& moving = m.CreateQuery(QueryDesc().All<Position, Speed, Visits>());
+        EntityQuery& all = m.CreateQuery(QueryDesc().All<Position, Visits>());
+        EntityQuery& tagged = m.CreateQuery(QueryDesc().All<Speed, Moving>());
+        auto step = [](Position& p, const Speed& s, Visits& v) {
+            p.x = p.x * 0.5f + s.v;
+            ++v.first;
+        };
+        auto scale = [](Position& p, Visits& v) {
+            p.x = p.x * 1.5f - float(v.first);
+            ++v.second;
+        };
+        auto slow = [](Speed& s) { s.v *= 0.75f; };
+        ParallelPasses passes;
+        for (int frame = 0; frame < 3; ++frame) {
+            passes.Add<Position, Speed, Visits>(moving, step);
+            passes.Add<Position, Visits>(all, scale);
+            passes.Add<Speed>(tagged, slow);
+            EXPECT_EQ(passes.size(), 3u);
+            passes.Run(parallel, 64);
+            EXPECT_EQ(passes.size(), 0u) << "Run forgets its passes";
+        }
+        if (parallel && ParallelWorkers() > 1) EXPECT_GT(passes.cuts().size(), 2u) << "the rows were cut";
+        std::vector<float> out;
+        all.ForEach<Position, Visits>([&](Entity e, const Position& p, const Visits& v) {
+            out.push_back(p.x);
+            out.push_back(m.HasComponent<Speed>(e) ? m.GetComponentData<Speed>(e).v : -1);
+            EXPECT_EQ(v.first, m.HasComponent<Speed>(e) ? 3 : 0) << "each row once per pass";
+            EXPECT_EQ(v.second, 3);
+        });
+        return out;
+    };
+    EXPECT_EQ(run(true), run(false));
+}
+
+// Chunk cuts fall on whole cache lines of every column, and every row belongs to one chunk.
+TEST(EntityWorld, ChunksCutOnCacheLinesInsideEachArchetype) {
+    EntityManager m;
+    for (int i = 0; i < 1000; ++i) m.AddComponent(m.CreateEntity(), Position{});
+    for (int i = 0; i < 700; ++i) {
+        Entity e = m.CreateEntity();
+        m.AddComponent(e, Position{});
+        m.AddComponent<Moving>(e);
+    }
+    EntityQuery& q = m.CreateQuery(QueryDesc().All<Position>());
+    RowChunks chunks;
+    for (Archetype* a : q.Archetypes()) {
+        chunks.Add(a);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(a->Array<Position>()) % kColumnAlign, 0u);
+    }
+    ASSERT_EQ(chunks.total(), 1700u);
+    for (size_t n : {2u, 5u, 6u, 7u, 16u}) {
+        chunks.Cut(n);
+        const std::vector<size_t>& cuts = chunks.cuts();
+        ASSERT_EQ(cuts.size(), n + 1);
+        EXPECT_EQ(cuts.front(), 0u);
+        EXPECT_EQ(cuts.back(), 1700u);
+        for (size_t c = 1; c < n; ++c) {
+            EXPECT_LE(cuts[c - 1], cuts[c]);
+            const size_t local = cuts[c] < 1000 ? cuts[c] : cuts[c] - 1000;
+            EXPECT_TRUE(local % kRowAlign == 0 || cuts[c] == 1000) << n << " chunks, cut " << cuts[c];
+        }
+    }
+    std::vector<int> seen(1700);
+    chunks.Run(
+        [&](const RowChunks::Span& span, size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) ++seen[span.first + i];
+        },
+        6, 16);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 1700);
 }
 
 class Counter final : public SystemBase {

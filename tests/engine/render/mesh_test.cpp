@@ -62,6 +62,12 @@ TEST(MeshTest, EveryVertexChannelIsNoneOrOnePerVertex) {
     EXPECT_THROW(mesh.SetNormals(std::vector<Vector3>(3)), std::invalid_argument);
     EXPECT_THROW(mesh.SetUv2(std::vector<Vector2>(5)), std::invalid_argument);
     EXPECT_THROW(mesh.SetBoneWeights(std::vector<BoneWeight>(1)), std::invalid_argument);
+    EXPECT_THROW(mesh.SetTangents(std::vector<Vector4>(3)), std::invalid_argument);
+    EXPECT_THROW(mesh.SetColors(std::vector<Color>(5)), std::invalid_argument);
+    EXPECT_TRUE(mesh.tangents().empty());
+    EXPECT_TRUE(mesh.colors().empty());
+    mesh.SetTangents(std::vector<Vector4>(4, Vector4(1, 0, 0, -1)));
+    mesh.SetColors(std::vector<Color>(4, Color::red));
     mesh.SetNormals(std::vector<Vector3>(4, Vector3(0, 1, 0)));
     mesh.SetBoneWeights(std::vector<BoneWeight>(4));
     mesh.SetBindposes({Matrix4x4::identity, Matrix4x4::identity});  // one per bone slot, any number
@@ -71,6 +77,8 @@ TEST(MeshTest, EveryVertexChannelIsNoneOrOnePerVertex) {
     mesh.Clear();
     EXPECT_EQ(mesh.vertexCount(), 0);
     EXPECT_TRUE(mesh.normals().empty());
+    EXPECT_TRUE(mesh.tangents().empty());
+    EXPECT_TRUE(mesh.colors().empty());
     EXPECT_TRUE(mesh.bindposes().empty());
     mesh.SetVertices(std::vector<Vector3>(6));
 }
@@ -107,12 +115,19 @@ TEST(MeshTest, SwapArraysTakesConsistentArraysAndHandsTheOldOnesBack) {
     arrays.triangles = {0, 1, 3};
     arrays.normals.assign(3, Vector3());
     EXPECT_THROW(mesh.SwapArrays(arrays), std::invalid_argument);  // 3 normals for 4 vertices
+    arrays.normals.clear();
+    arrays.tangents.assign(5, Vector4());
+    EXPECT_THROW(mesh.SwapArrays(arrays), std::invalid_argument);
+    arrays.tangents.clear();
+    arrays.colors.assign(2, Color());
+    EXPECT_THROW(mesh.SwapArrays(arrays), std::invalid_argument);
     EXPECT_EQ(mesh.uploadCount(), uploads);
     EXPECT_EQ(mesh.vertexCount(), 3);
-    arrays.normals.clear();
+    arrays.colors.assign(4, Color::blue);
     mesh.SwapArrays(arrays);
     EXPECT_EQ(mesh.uploadCount(), uploads + 1);
     EXPECT_EQ(mesh.vertices()[3], Vector3(1, 2, 3));
+    EXPECT_EQ(mesh.colors().size(), 4u);
     EXPECT_EQ(mesh.triangles(), (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(arrays.vertices.size(), 3u);  // the previous positions
 }

@@ -253,6 +253,41 @@ TEST_F(SaveTest, ChunksArriveInFileOrderAtTheirOffsets) {
     }
 }
 
+// A fast body comes in buffers of many chunks: each buffer is written at once, and the chunk
+// callback and progress still advance by at most 10,240 bytes, contiguously.
+TEST_F(SaveTest, LargeBuffersAreReportedInChunksOfAtMostTenKiB) {
+    const std::string body = Pattern(1'000'000);
+    server_.SetBody("/f", body);
+    std::mutex mutex;
+    std::vector<std::pair<std::int64_t, std::size_t>> chunks;
+    std::vector<std::int64_t> progress;
+    auto state = KesHttp::Save(
+        server_.Url("/f"), Target().string(), waiter_.Done(), {},
+        [&](std::int64_t size, std::int64_t, const std::any&) {
+            std::lock_guard lock(mutex);
+            progress.push_back(size);
+        },
+        5, 0,
+        [&](std::int64_t offset, const char*, std::size_t size) {
+            std::lock_guard lock(mutex);
+            chunks.emplace_back(offset, size);
+        });
+    ASSERT_TRUE(waiter_.Wait());
+    ASSERT_TRUE(WaitDone(state));
+    EXPECT_EQ(waiter_.Error(), nullptr);
+    EXPECT_EQ(ReadFile(Target()), body);
+    std::lock_guard lock(mutex);
+    std::int64_t next = 0;
+    for (const auto& [offset, size] : chunks) {
+        EXPECT_EQ(offset, next);
+        EXPECT_LE(size, 10'240u);
+        next = offset + static_cast<std::int64_t>(size);
+    }
+    EXPECT_EQ(next, static_cast<std::int64_t>(body.size()));
+    ASSERT_EQ(progress.size(), chunks.size());
+    EXPECT_EQ(progress.back(), static_cast<std::int64_t>(body.size()));
+}
+
 TEST_F(SaveTest, CloseStateStopsWithoutDoneAndKeepsPartialFile) {
     server_.SetBody("/f", Pattern(50'000));
     server_.SetFault("/f", {HttpFault::SlowTrickle, -1, 30ms, 1000});

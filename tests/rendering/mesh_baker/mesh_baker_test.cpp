@@ -158,6 +158,47 @@ TEST_F(MeshBakerTest, BakingAgainReplacesTheResultAndItsMeshes) {
     EXPECT_FALSE(second);
 }
 
+TEST_F(MeshBakerTest, ABakeAfterTheSceneChangedHoldsOnlyTheNewContent) {
+    Mbk_MeshBaker* baker = Baker();
+    Engine::GameObject* parts = baker->gameObject();
+    Engine::Mesh* six = MakeMesh(6);
+    six->SetNormals(std::vector<Engine::Vector3>(6, Engine::Vector3(0, 1, 0)));
+    Engine::Mesh* three = MakeMesh(3);
+    three->SetNormals(std::vector<Engine::Vector3>(3, Engine::Vector3(0, 0, 1)));
+    auto* first = Place(parts, six, {red});
+    Place(parts, three, {red}, {100, 0, 0});
+    parts->SetActive(true);
+    auto bakedMesh = [&] {
+        return Child(baker->transform(), "__AllBaked")
+            ->GetChild(0)
+            ->GetChild(0)
+            ->gameObject()
+            ->GetComponent<Engine::MeshFilter>()
+            ->sharedMesh.Get();
+    };
+    ASSERT_EQ(bakedMesh()->vertexCount(), 9);
+    EXPECT_EQ(bakedMesh()->normals().size(), 9u);
+
+    // Fewer vertices, and a source without normals: the new mesh has nothing of the old one.
+    Engine::DestroyImmediate(first->gameObject());
+    Place(parts, MakeMesh(3), {red}, {200, 0, 0});
+    baker->StartBake();
+    const Engine::Mesh* m = bakedMesh();
+    ASSERT_EQ(m->vertexCount(), 6);
+    EXPECT_TRUE(m->normals().empty());
+    EXPECT_EQ(m->vertices()[0], Engine::Vector3(100, 0, 0));
+    EXPECT_EQ(m->vertices()[4], Engine::Vector3(201, 0, 0));
+    EXPECT_EQ(m->triangles(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(m->bounds().max(), Engine::Vector3(202, 0, 0));
+    EXPECT_EQ(baker->RuntimeAssets().size(), 1u);
+
+    // More vertices than before.
+    for (int i = 0; i < 4; ++i) Place(parts, six, {red}, {300.0f + i, 0, 0});
+    baker->StartBake();
+    EXPECT_EQ(bakedMesh()->vertexCount(), 30);
+    EXPECT_EQ(bakedMesh()->vertices()[26], Engine::Vector3(305, 0, 0));  // the last copy's third
+}
+
 TEST_F(MeshBakerTest, DestroyingOneBakerLeavesAnothersMeshes) {
     Mbk_MeshBaker* one = Baker("one");
     Mbk_MeshBaker* two = Baker("two");

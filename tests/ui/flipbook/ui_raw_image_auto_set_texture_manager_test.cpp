@@ -142,3 +142,47 @@ TEST_F(FlipbookTest, ACallbackErrorIsLoggedAndPlayingGoesOn) {
 
 }  // namespace
 }  // namespace Kestrune::UI::Tests
+
+namespace Kestrune::UI::Tests {
+namespace {
+
+// The parallel job gives the serial loop's records, item for item, over many runs; sizes that end
+// inside a chunk, inside a batch, and below one chunk included.
+TEST(FlipbookJob, ParallelRunsEqualTheSerialLoop) {
+    for (size_t items : {10000u, 1237u, 29u, 5u, 0u}) {
+        std::vector<JobData_Static> statics(items);
+        FlipbookResultArray parallel(items), serial(items);
+        for (size_t i = 0; i < items; ++i) {
+            statics[i] = {0.01f + 0.003f * float(i % 37), int32_t(i % 13)};
+            parallel[i] = serial[i] = {0.002f * float(i % 5), int32_t(i % 3), int32_t(i % 4) - 1, false};
+        }
+        FlipbookJobHandle handle;
+        for (int run = 0; run < 40; ++run) {
+            const float dt = 0.004f + 0.001f * float(run % 9);
+            handle.Schedule(ChangeJob{statics, parallel, dt});
+            ChangeJob{statics, serial, dt}.RunSerial();
+            handle.Complete();
+            EXPECT_FALSE(handle.Running());
+        }
+        for (size_t i = 0; i < items; ++i) {
+            ASSERT_EQ(parallel[i].nowTime, serial[i].nowTime) << items << " items, item " << i;
+            ASSERT_EQ(parallel[i].index, serial[i].index) << items << " items, item " << i;
+            ASSERT_EQ(parallel[i].playTimes, serial[i].playTimes) << items << " items, item " << i;
+            ASSERT_EQ(parallel[i].changeFlag, serial[i].changeFlag) << items << " items, item " << i;
+        }
+    }
+}
+
+TEST(FlipbookJob, ChunksAreWholeBatchesAndCacheLines) {
+    for (size_t items : {10000u, 100u, 1u}) {
+        const size_t grain = FlipbookGrainSize(items, 6);
+        EXPECT_EQ(grain % kFlipbookBatchSize, 0u);
+        EXPECT_EQ(grain * sizeof(JobData_Mutable) % 64, 0u);
+    }
+    EXPECT_LE(10000 / FlipbookGrainSize(10000, 6), 12u) << "about two chunks per worker";
+    FlipbookResultArray results(3);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(results.data()) % 64, 0u);
+}
+
+}  // namespace
+}  // namespace Kestrune::UI::Tests

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "engine/log/log_capture.h"
+#include "engine/render/texture.h"
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
 #include "tests/integration/support/application_registration.h"
+#include "tests/ui/name_plates/fake_texture_loader.h"
 #include "tests/ui/name_plates/name_plate_fixture.h"
 
 namespace Kestrune::UI::Tests {
@@ -62,6 +64,41 @@ TEST_F(NamePlatesScriptTest, PlateControlsAndStaticsAreReachable) {
     EXPECT_NE(Lua("Engine.GameObject.New('p'):AddComponent('Kestrune.HUD.HUDControl'):UpdateIconImage('x')")
                   .find("HUDManager.Initialize has not run"),
               std::string::npos);
+}
+
+TEST_F(NamePlatesScriptTest, ScriptsShareThePlatesTextureManager) {
+    EXPECT_EQ(Lua("return tostring(HUD.HUDManager.TextureManager == nil)"), "true");
+    HUD::Tests::FakeLoader loader;
+    HUD::HUDManager::SetTextureManager(
+        std::make_shared<HUD::TTextureManager<HUD::HUDControl>>(loader.Function<HUD::HUDControl>()));
+    Engine::Texture2D* icon = runtime.lifecycle().Adopt(std::make_unique<Engine::Texture2D>(2, 2));
+    icon->SetName("icon");
+    Engine::LogCapture log;
+    // A later script request supersedes the same plate's waiting one.
+    EXPECT_EQ(Lua("m = HUD.HUDManager.TextureManager p = "
+                  "Engine.GameObject.New('p'):AddComponent('Kestrune.HUD.HUDControl') "
+                  "got = {} m:SetTexture(p, 'icon', function(t) got[#got + 1] = 'first' end) "
+                  "m:SetTexture(p, 'icon', function(t) got[#got + 1] = t.name end) "
+                  "q = Engine.GameObject.New('q'):AddComponent('Kestrune.HUD.HUDControl') "
+                  "m:SetTexture(q, 'broken', function(t) error('broken handler') end)"),
+              "");
+    loader.Deliver("icon", icon);
+    loader.Deliver("broken", icon);
+    EXPECT_EQ(Lua("return table.concat(got, ',')"), "icon");
+    EXPECT_TRUE(log.Contains("broken handler"));
+    // Cached: at once; without a handler the plate only becomes a user.
+    EXPECT_EQ(Lua("m:SetTexture(p, 'icon', function(t) got[#got + 1] = 'cached' end) m:SetTexture(p, 'icon') "
+                  "m:ReturnTexture(p) m:ReturnTexture(nil) return table.concat(got, ',')"),
+              "icon,cached");
+    ASSERT_NE(HUD::HUDManager::TextureManager()->Find("icon"), nullptr);
+    // A plate reports no texture, so returning gives nothing back.
+    EXPECT_EQ(HUD::HUDManager::TextureManager()->Find("icon")->users.size(), 1u);
+    EXPECT_NE(Lua("m:SetTexture(nil, 'icon')").find("the target plate is none"), std::string::npos);
+    EXPECT_EQ(Lua("m:SetTexture(p, 'icon', 6)").rfind("error:", 0), 0u);
+    // The script keeps its manager after the plates' one is replaced.
+    HUD::HUDManager::SetTextureManager(nullptr);
+    EXPECT_EQ(Lua("m:SetTexture(p, 'icon', function(t) got[#got + 1] = 'kept' end) return got[#got]"),
+              "kept");
 }
 
 }  // namespace
