@@ -20,26 +20,31 @@ FrustumPlanes::FrustumPlanes(const Engine::Matrix4x4& m) {
     planes[5] = r3 - r2;
 }
 
+const InstancedCullProperties& InstancedCullProperties::Ids() {
+    using Engine::ShaderProperty;
+    static const InstancedCullProperties ids{ShaderProperty::PropertyToID("allInstanceWorldPosition"),
+                                             ShaderProperty::PropertyToID("visibleID"),
+                                             ShaderProperty::PropertyToID("cullDistance"),
+                                             ShaderProperty::PropertyToID("maxInstanceCount"),
+                                             ShaderProperty::PropertyToID("instanceBoundExtents"),
+                                             ShaderProperty::PropertyToID("_VPMatrix"),
+                                             ShaderProperty::PropertyToID("cameraWorldPosition")};
+    return ids;
+}
+
 namespace {
 
 void CullMain(const Engine::ComputeDispatch& d) {
-    using Engine::ShaderProperty;
-    static const int positionsId = ShaderProperty::PropertyToID("allInstanceWorldPosition");
-    static const int visibleId = ShaderProperty::PropertyToID("visibleID");
-    static const int distanceId = ShaderProperty::PropertyToID("cullDistance");
-    static const int countId = ShaderProperty::PropertyToID("maxInstanceCount");
-    static const int extentsId = ShaderProperty::PropertyToID("instanceBoundExtents");
-    static const int vpId = ShaderProperty::PropertyToID("_VPMatrix");
-    static const int cameraId = ShaderProperty::PropertyToID("cameraWorldPosition");
-    Engine::ComputeBuffer* positions = d.Buffer(positionsId);
-    Engine::ComputeBuffer* visible = d.Buffer(visibleId);
+    const InstancedCullProperties& ids = InstancedCullProperties::Ids();
+    Engine::ComputeBuffer* positions = d.Buffer(ids.positions);
+    Engine::ComputeBuffer* visible = d.Buffer(ids.visible);
     if (!positions || !visible || positions->stride() != 16 || visible->stride() != 4) return;
-    const FrustumPlanes frustum(d.shader.GetMatrix(vpId).value_or(Engine::Matrix4x4::zero));
-    const float distance = d.Float(distanceId);
-    const Engine::Vector4 extents = d.shader.GetVector(extentsId).value_or(Engine::Vector4());
-    const Engine::Vector4 camera = d.shader.GetVector(cameraId).value_or(Engine::Vector4());
+    const FrustumPlanes frustum(d.shader.GetMatrix(ids.viewProjection).value_or(Engine::Matrix4x4::zero));
+    const float distance = d.Float(ids.distance);
+    const Engine::Vector4 extents = d.shader.GetVector(ids.extents).value_or(Engine::Vector4());
+    const Engine::Vector4 camera = d.shader.GetVector(ids.camera).value_or(Engine::Vector4());
     const auto all = positions->As<Engine::Vector4>();
-    const int64_t limit = std::min<int64_t>(d.Int(countId), static_cast<int64_t>(all.size()));
+    const int64_t limit = std::min<int64_t>(d.Int(ids.count), static_cast<int64_t>(all.size()));
     const int64_t threads = d.size.x;
     const int64_t begin = std::min<int64_t>(d.firstGroup * threads, limit);
     const int64_t end = std::min<int64_t>(d.endGroup * threads, limit);

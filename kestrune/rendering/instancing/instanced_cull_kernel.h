@@ -37,6 +37,12 @@ inline bool IsInstanceVisible(const FrustumPlanes& frustum, const Engine::Vector
     return inside;
 }
 
+// The ids of the kernel's properties, which the renderer sets (looked up once).
+struct InstancedCullProperties {
+    int positions, visible, distance, count, extents, viewProjection, camera;
+    static const InstancedCullProperties& Ids();
+};
+
 // Registers the kernel (idempotent).
 void RegisterInstancedCullKernel();
 

@@ -9,12 +9,12 @@
 #include "engine/render/compute_shader.h"
 #include "engine/render/graphics.h"
 #include "engine/render/shader_property.h"
+#include "kestrune/rendering/instancing/instanced_cull_kernel.h"
 #include "kestrune/rendering/instancing/instanced_renderer_setting.h"
 
 namespace Kestrune::InstancedRendering {
 namespace {
 
-using Engine::ShaderProperty;
 
 }  // namespace
 
@@ -62,13 +62,7 @@ void InstancedRenderer::Render(const InstancedRendererSetting& setting, const Ca
 }
 
 bool InstancedRenderer::UpdateBuffer(const InstancedRendererSetting& setting, const CameraParams& camera) {
-    static const int positionsId = ShaderProperty::PropertyToID("allInstanceWorldPosition");
-    static const int visibleId = ShaderProperty::PropertyToID("visibleID");
-    static const int distanceId = ShaderProperty::PropertyToID("cullDistance");
-    static const int countId = ShaderProperty::PropertyToID("maxInstanceCount");
-    static const int extentsId = ShaderProperty::PropertyToID("instanceBoundExtents");
-    static const int vpId = ShaderProperty::PropertyToID("_VPMatrix");
-    static const int cameraId = ShaderProperty::PropertyToID("cameraWorldPosition");
+    const InstancedCullProperties& ids = InstancedCullProperties::Ids();
     SetMaterialBuffer(setting);
     visibleIDBuffer->SetCounterValue(0);
     const CullSetting& cull = setting.CullSetting();
@@ -85,13 +79,13 @@ bool InstancedRenderer::UpdateBuffer(const InstancedRendererSetting& setting, co
         return false;
     }
     const Engine::ThreadGroupSize size = compute->GetKernelThreadGroupSizes(kernel);
-    compute->SetBuffer(kernel, positionsId, worldPositionBuffer.get());
-    compute->SetBuffer(kernel, visibleId, visibleIDBuffer.get());
-    compute->SetFloat(distanceId, cull.maxCullDistance);
-    compute->SetInt(countId, instanceData->instanceCount);
-    compute->SetVector(extentsId, instanceData->instanceBoundExtents);
-    compute->SetMatrix(vpId, camera.vpMatrix);
-    compute->SetVector(cameraId, camera.worldPosition);
+    compute->SetBuffer(kernel, ids.positions, worldPositionBuffer.get());
+    compute->SetBuffer(kernel, ids.visible, visibleIDBuffer.get());
+    compute->SetFloat(ids.distance, cull.maxCullDistance);
+    compute->SetInt(ids.count, instanceData->instanceCount);
+    compute->SetVector(ids.extents, instanceData->instanceBoundExtents);
+    compute->SetMatrix(ids.viewProjection, camera.vpMatrix);
+    compute->SetVector(ids.camera, camera.worldPosition);
     const int groups = static_cast<int>(std::ceil(instanceData->instanceCount / static_cast<float>(size.x)));
     compute->Dispatch(kernel, groups, 1, 1);
     Engine::ComputeBuffer::CopyCount(*visibleIDBuffer, *argsBuffer, uintSize);

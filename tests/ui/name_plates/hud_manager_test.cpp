@@ -11,8 +11,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/text/text_mesh.h"
 #include "kestrune/core/base/kes_const.h"
-#include "tests/ui/name_plates/fake_texture_loader.h"
 #include "tests/ui/name_plates/name_plate_fixture.h"
+#include "tests/ui/support/fake_texture_loader.h"
 
 namespace Kestrune::UI::Tests {
 namespace {
@@ -69,8 +69,7 @@ protected:
         }
         plate->SetActive(false);
         Resource::Pool::KesPool::CreatePool("Plate", plate, 0);
-        HUDManager::SetTextureManager(
-            std::make_unique<HUD::TTextureManager<HUDControl>>(loader.Function<HUDControl>()));
+        HUDManager::SetTextureManager(std::make_unique<HUD::TTextureManager<HUDControl>>(loader.Function()));
     }
     static Engine::GameObject* Text(const std::string& name, Engine::GameObject* parent) {
         Engine::GameObject* go = Engine::GameObject::Create(name);
@@ -94,7 +93,7 @@ protected:
         c.meshRenderer->GetPropertyBlock(block);
         return block.GetVector(id).value_or(Engine::Vector4(-1, -1, -1, -1));
     }
-    HUD::Tests::FakeLoader loader;
+    FakeLoader loader;
 };
 
 TEST_F(HUDManagerTest, PlatesAreProjectedIntoUiCameraSpaceOrMovedOutOfView) {

@@ -8,8 +8,8 @@
 #include "engine/script/lua_vm.h"
 #include "engine/script/script_error.h"
 #include "tests/integration/support/application_registration.h"
-#include "tests/ui/name_plates/fake_texture_loader.h"
 #include "tests/ui/name_plates/name_plate_fixture.h"
+#include "tests/ui/support/fake_texture_loader.h"
 
 namespace Kestrune::UI::Tests {
 namespace {
@@ -68,9 +68,9 @@ TEST_F(NamePlatesScriptTest, PlateControlsAndStaticsAreReachable) {
 
 TEST_F(NamePlatesScriptTest, ScriptsShareThePlatesTextureManager) {
     EXPECT_EQ(Lua("return tostring(HUD.HUDManager.TextureManager == nil)"), "true");
-    HUD::Tests::FakeLoader loader;
+    FakeLoader loader;
     HUD::HUDManager::SetTextureManager(
-        std::make_shared<HUD::TTextureManager<HUD::HUDControl>>(loader.Function<HUD::HUDControl>()));
+        std::make_shared<HUD::TTextureManager<HUD::HUDControl>>(loader.Function()));
     Engine::Texture2D* icon = runtime.lifecycle().Adopt(std::make_unique<Engine::Texture2D>(2, 2));
     icon->SetName("icon");
     Engine::LogCapture log;

@@ -9,10 +9,12 @@
 
 #include "engine/content/text_asset.h"
 #include "engine/log/log_capture.h"
-#include "tests/ui/name_plates/fake_texture_loader.h"
+#include "tests/ui/support/fake_texture_loader.h"
 
 namespace Kestrune::HUD::Tests {
 namespace {
+
+using UI::Tests::FakeLoader;
 
 // A user that reports the texture it was last given.
 struct User : ISetTexture {
@@ -39,7 +41,7 @@ protected:
     }
 
     FakeLoader loader;
-    TTextureManager<User> manager{loader.Function<User>()};
+    TTextureManager<User> manager{loader.Function()};
     std::vector<std::unique_ptr<Engine::Texture2D>> textures;
     std::vector<std::string> calls;
 };

@@ -9,50 +9,11 @@
 
 #include "engine/log/log_capture.h"
 #include "engine/ui/raw_image.h"
+#include "tests/ui/support/fake_texture_loader.h"
 #include "tests/ui/support/ui_fixture.h"
 
 namespace Kestrune::UI::Tests {
 namespace {
-
-using Resource::ResourceInfo;
-using Resource::ResourceRef;
-
-// Answers loads only when the test delivers them.
-struct FakeLoader {
-    struct Request {
-        std::string name;
-        Resource::ResourceUser user;
-        Resource::ResourceHandler handler;
-    };
-    TextureManager::LoadFunction Function() {
-        return
-            [this](const std::string& name, const Resource::ResourceUser& user, Resource::ResourceHandler h) {
-                requests.push_back({name, user, std::move(h)});
-            };
-    }
-    // Answers every open request of `name` with `asset` (none: no such asset).
-    std::shared_ptr<ResourceInfo> Deliver(const std::string& name, Engine::Object* asset) {
-        auto info = std::make_shared<ResourceInfo>(name);
-        info->Resource = asset;
-        info->State = Resource::ResourceState::Loaded;
-        std::vector<Request> open;
-        std::erase_if(requests, [&](Request& r) {
-            if (r.name != name) return false;
-            open.push_back(std::move(r));
-            return true;
-        });
-        for (Request& r : open) {
-            info->Users.push_back({r.user, nullptr});
-            r.handler(asset ? ResourceRef{info} : ResourceRef{}, {});
-        }
-        return info;
-    }
-    int Count(const std::string& name) const {
-        return static_cast<int>(
-            std::count_if(requests.begin(), requests.end(), [&](auto& r) { return r.name == name; }));
-    }
-    std::vector<Request> requests;
-};
 
 class TextureManagerTest : public UiFixture {
 protected:

@@ -1,13 +1,14 @@
 #pragma once
 // A texture load function that answers only when the test delivers.
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kestrune/resources/loading/core/resource_info.h"
-#include "kestrune/ui/name_plates/t_texture_manager.h"
 
-namespace Kestrune::HUD::Tests {
+namespace Kestrune::UI::Tests {
 
 struct FakeLoader {
     struct Request {
@@ -15,8 +16,9 @@ struct FakeLoader {
         Resource::ResourceUser user;
         Resource::ResourceHandler handler;
     };
-    template <class T = ISetTexture>
-    typename TTextureManager<T>::LoadFunction Function() {
+    // The load function the texture managers take.
+    std::function<void(const std::string&, const Resource::ResourceUser&, Resource::ResourceHandler)>
+    Function() {
         return
             [this](const std::string& name, const Resource::ResourceUser& user, Resource::ResourceHandler h) {
                 requests.push_back({name, user, std::move(h)});
@@ -39,7 +41,12 @@ struct FakeLoader {
         }
         return info;
     }
+    // The open requests of `name`.
+    int Count(const std::string& name) const {
+        return static_cast<int>(
+            std::count_if(requests.begin(), requests.end(), [&](auto& r) { return r.name == name; }));
+    }
     std::vector<Request> requests;
 };
 
-}  // namespace Kestrune::HUD::Tests
+}  // namespace Kestrune::UI::Tests
