@@ -31,16 +31,22 @@ public:
 
     template <class... C, class F>
     requires((PlainComponent<C> && !std::is_empty_v<C>)&&...) void Add(EntityQuery& query, F& f) {
-        if (passes_.size() == kMaxPasses) throw std::length_error("ParallelPasses: too many passes");
-        passes_.push_back({&query, const_cast<void*>(static_cast<const void*>(&f)),
-                           [](void* body, Archetype& a, size_t begin, size_t end) {
-                               EntityQuery::RunRows<C...>(*static_cast<F*>(body), a, begin, end);
-                           }});
+        if (added_ == kMaxPasses) throw std::length_error("ParallelPasses: too many passes");
+        const Pass pass{&query, const_cast<void*>(static_cast<const void*>(&f)),
+                        [](void* body, Archetype& a, size_t begin, size_t end) {
+                            EntityQuery::RunRows<C...>(*static_cast<F*>(body), a, begin, end);
+                        }};
+        // Stored only when it changed: a run's helpers read the list (see RowChunks::Clear).
+        if (added_ == passes_.size())
+            passes_.push_back(pass);
+        else if (!(passes_[added_] == pass))
+            passes_[added_] = pass;
+        ++added_;
     }
     template <class... C, class F>
     void Add(EntityQuery&, F&&) = delete;  // passes are kept by reference: pass an lvalue
 
-    size_t size() const { return passes_.size(); }
+    size_t size() const { return added_; }
 
     // Runs every pass added since the last Run, in parallel when `parallel` (sequentially in the
     // same order otherwise), and returns when all are done.
@@ -54,8 +60,10 @@ private:
         EntityQuery* query;
         void* body;
         void (*rows)(void* body, Archetype& a, size_t begin, size_t end);
+        bool operator==(const Pass&) const = default;
     };
-    std::vector<Pass> passes_;
+    std::vector<Pass> passes_;  // the first added_ are this round's
+    size_t added_ = 0;
     RowChunks chunks_;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // RowChunks: the rows of several archetypes numbered one after the other and cut into at most one
-// contiguous chunk per worker, run in one fork/join on oneTBB (the calling thread runs chunks
-// too, starting at once). Cuts fall on multiples of kRowAlign rows inside an archetype, so with columns
-// aligned to a cache line no two chunks write the same line. The lists keep their memory between runs: a warm
-// run allocates nothing.
+// contiguous chunk per worker, run as one burst (engine/jobs/burst.h: the calling thread runs
+// chunks too, starting at once). Cuts fall on multiples of kRowAlign rows inside an archetype, so with
+// columns aligned to a cache line no two chunks write the same line. The lists keep their memory between
+// runs: a warm run allocates nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/entities/archetype.h"
+#include "engine/jobs/burst.h"
 
 namespace Engine::Entities {
 
@@ -30,45 +31,54 @@ public:
         Archetype* archetype;
         size_t first, count;
         uint32_t passes;  // which passes of a group run over this archetype's rows
+        bool operator==(const Span&) const = default;
     };
 
+    // Clear and Add rebuild the list, storing only what changed: the helpers of a run read it, and
+    // a store, even of the same value, would take its cache line from each of them.
     void Clear() {
-        spans_.clear();
-        total_ = 0;
+        adding_ = 0;
+        addingTotal_ = 0;
     }
     // Adds an archetype's rows (an archetype added twice only gains the pass bits).
     void Add(Archetype* archetype, uint32_t passes = 1) {
         const size_t n = archetype->count();
         if (!n) return;
-        for (Span& s : spans_)
-            if (s.archetype == archetype) {
-                s.passes |= passes;
+        for (size_t i = 0; i < adding_; ++i)
+            if (spans_[i].archetype == archetype) {
+                if ((spans_[i].passes | passes) != spans_[i].passes) spans_[i].passes |= passes;
                 return;
             }
-        spans_.push_back({archetype, total_, n, passes});
-        total_ += n;
+        const Span span{archetype, addingTotal_, n, passes};
+        if (adding_ == spans_.size())
+            spans_.push_back(span);
+        else if (!(spans_[adding_] == span))
+            spans_[adding_] = span;
+        ++adding_;
+        addingTotal_ += n;
     }
-    size_t total() const { return total_; }
+    size_t total() const { return addingTotal_; }
 
     // visit(span, begin, end) over every row, on up to `workers` threads; on the calling thread
     // alone when fewer than two chunks of `grain` rows result. Returns when all rows are done.
+    // visit must not throw.
     template <class Visit>
     void Run(Visit&& visit, size_t workers, size_t grain = kParallelGrain) {
+        Settle();
         if (total_ == 0) return;
         const size_t chunks = std::min({workers, kMaxChunks, total_ / std::max<size_t>(grain, 1)});
         if (chunks <= 1) return Walk(0, total_, visit);
         Cut(chunks);
-        struct Context {
-            RowChunks* self;
-            std::remove_reference_t<Visit>* visit;
-        } context{this, &visit};
+        void* const v = const_cast<void*>(static_cast<const void*>(&visit));
+        if (visit_ != v) visit_ = v;
         Dispatch(
             chunks,
-            [](void* p, size_t c) {
-                auto* ctx = static_cast<Context*>(p);
-                ctx->self->Walk(ctx->self->cuts_[c], ctx->self->cuts_[c + 1], *ctx->visit);
+            [](void* p, size_t c) noexcept {
+                const auto* self = static_cast<const RowChunks*>(p);
+                self->Walk(self->cuts_[c], self->cuts_[c + 1],
+                           *static_cast<std::remove_reference_t<Visit>*>(self->visit_));
             },
-            &context);
+            this);
     }
 
     // Rows [begin, end) of the numbering, one archetype piece at a time.
@@ -91,12 +101,23 @@ public:
     void Cut(size_t chunks);
 
 private:
-    using ChunkBody = void (*)(void* context, size_t chunk);
-    static void Dispatch(size_t chunks, ChunkBody body, void* context);
+    static void Dispatch(size_t chunks, Jobs::ChunkBody body, void* context) {
+        Jobs::Burst::Run(body, context, chunks, chunks - 1);
+    }
+    // Drops the spans not added again since Clear.
+    void Settle() {
+        if (spans_.size() != adding_) spans_.resize(adding_);
+        if (total_ != addingTotal_) total_ = addingTotal_;
+    }
 
+    // Read by a run's helpers.
     std::vector<Span> spans_;
     std::vector<size_t> cuts_;
     size_t total_ = 0;
+    void* visit_ = nullptr;
+    // The calling thread's alone, on a line of its own.
+    alignas(64) size_t adding_ = 0;
+    size_t addingTotal_ = 0;
 };
 
 }  // namespace Engine::Entities

@@ -1,11 +1,6 @@
 #include "kestrune/ui/flipbook/flipbook_job.h"
 
-#include <tbb/task_arena.h>
-#include <tbb/task_group.h>
-
 #include <algorithm>
-#include <atomic>
-#include <new>
 
 namespace Kestrune::UI {
 
@@ -39,23 +34,8 @@ void ChangeJob::RunSerial() const {
     for (size_t i = 0; i < resultDatas.size(); ++i) Execute(i);
 }
 
-struct FlipbookJobHandle::Group {
-    tbb::task_group group;
-    alignas(std::hardware_destructive_interference_size) std::atomic<size_t> next{0};
-};
-
-FlipbookJobHandle::FlipbookJobHandle() : group_(std::make_unique<Group>()) {}
-
 FlipbookJobHandle::~FlipbookJobHandle() noexcept {
     Complete();
-}
-
-void FlipbookJobHandle::Claim() {
-    const size_t n = job_.resultDatas.size();
-    for (size_t c; (c = group_->next.fetch_add(1, std::memory_order_relaxed)) < chunks_;) {
-        const size_t end = std::min(n, (c + 1) * grain_);
-        for (size_t i = c * grain_; i < end; ++i) job_.Execute(i);
-    }
 }
 
 void FlipbookJobHandle::Schedule(const ChangeJob& job) {
@@ -63,19 +43,21 @@ void FlipbookJobHandle::Schedule(const ChangeJob& job) {
     job_ = job;
     running_ = true;
     const size_t n = job_.resultDatas.size();
-    const int workers = tbb::this_task_arena::max_concurrency();
-    grain_ = FlipbookGrainSize(n, workers);
-    chunks_ = (n + grain_ - 1) / grain_;
-    group_->next.store(0, std::memory_order_relaxed);
-    // The calling thread claims chunks in Complete, so one task fewer than the workers.
-    const size_t helpers = std::min(chunks_, static_cast<size_t>(std::max(workers, 1))) - (chunks_ ? 1 : 0);
-    for (size_t h = 0; h < helpers; ++h) group_->group.run([this] { Claim(); });
+    const size_t workers = Engine::Jobs::BurstConcurrency();
+    grain_ = FlipbookGrainSize(n, static_cast<int>(workers));
+    const size_t chunks = (n + grain_ - 1) / grain_;
+    burst_.Start(
+        [](void* p, size_t c) noexcept {
+            auto* self = static_cast<FlipbookJobHandle*>(p);
+            const size_t end = std::min(self->job_.resultDatas.size(), (c + 1) * self->grain_);
+            for (size_t i = c * self->grain_; i < end; ++i) self->job_.Execute(i);
+        },
+        this, chunks, workers - 1);
 }
 
 void FlipbookJobHandle::Complete() {
     if (!running_) return;
-    Claim();
-    group_->group.wait();
+    burst_.Finish();
     running_ = false;
 }
 

@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
+
+#include "engine/jobs/burst.h"
 
 namespace Kestrune::UI {
 
@@ -43,25 +44,23 @@ size_t FlipbookGrainSize(size_t items, int workers);
 // Running records for the job, cache-line aligned.
 using FlipbookResultArray = std::vector<JobData_Mutable, tbb::cache_aligned_allocator<JobData_Mutable>>;
 
-// A job started on the workers and completed (waited for) on the main thread. The items are cut
-// into chunks claimed one at a time from a shared counter: up to one task per worker claims
-// chunks from Schedule on, and Complete claims the rest on the calling thread before it waits,
-// so the calling thread never waits for a worker to wake while chunks are left.
+// A job started on the workers and completed (waited for) on the main thread, as one burst
+// (engine/jobs/burst.h): the workers claim chunks from Schedule on, and Complete claims the rest on
+// the calling thread before it waits, so it never waits for a worker to wake while chunks are left.
 class FlipbookJobHandle {
 public:
-    FlipbookJobHandle();
+    FlipbookJobHandle() = default;
     ~FlipbookJobHandle() noexcept;
+    FlipbookJobHandle(const FlipbookJobHandle&) = delete;
+    FlipbookJobHandle& operator=(const FlipbookJobHandle&) = delete;
     void Schedule(const ChangeJob& job);
     void Complete();
     bool Running() const { return running_; }
 
 private:
-    struct Group;
-    void Claim();
-
-    std::unique_ptr<Group> group_;
+    Engine::Jobs::Burst burst_;
     ChangeJob job_;
-    size_t grain_ = 0, chunks_ = 0;
+    size_t grain_ = 0;
     bool running_ = false;
 };
 
