@@ -56,6 +56,7 @@ constexpr uint32_t EndOf(uint64_t w) {
 struct alignas(64) Lane {
     std::atomic<uint64_t> word{0};
     std::atomic<uint32_t> done{0};
+    std::atomic<uint32_t> begin{0};  // first chunk of the lane: its owner has not come while next is here
 };
 
 struct Slot {
@@ -113,24 +114,34 @@ bool ClaimLane(Slot& s, uint32_t l) {
     }
 }
 
-// The other lanes of an open burst, after `own`.
-bool Steal(Slot& s, uint32_t own) {
+// The other lanes of an open burst, after `own`: those whose owner has not started, or, when
+// `any`, every lane with chunks left. A lane's chunks stay with its owner where they can: its
+// rows are in that core's cache from the last burst.
+bool Steal(Slot& s, uint32_t own, bool any) {
     if (!s.open.load(std::memory_order_acquire)) return false;
     const uint32_t lanes = std::min(s.lanes.load(std::memory_order_acquire), kMaxLanes);
     bool ran = false;
-    for (uint32_t i = 1; i < lanes; ++i) ran |= ClaimLane(s, (own + i) % lanes);
+    for (uint32_t i = 1; i < lanes; ++i) {
+        const uint32_t l = (own + i) % lanes;
+        const uint64_t w = s.lane[l].word.load(std::memory_order_relaxed);
+        if (NextOf(w) < EndOf(w) && (any || NextOf(w) == s.lane[l].begin.load(std::memory_order_relaxed)))
+            ran |= ClaimLane(s, l);
+    }
     return ran;
 }
 
-// Loops of waiting before a thread takes chunks from other lanes. Reading another lane's claim word
-// takes that line from its owner, so a thread first gives the owners time to claim their own.
+// Loops of waiting (about 30 ns each) before a thread takes chunks of a lane whose owner has not
+// come, and before it takes chunks of any lane. Reading another lane's claim word takes that line
+// from its owner, so a thread first gives the owners time to claim their own.
 constexpr uint32_t kStealAfter = 32;
+constexpr uint32_t kStealAnyAfter = 1024;
 
 void Spin(uint32_t id) {
     Team& team = TheTeam();
     for (uint32_t idle = 0;;) {
         bool ran = false;
-        for (Slot& s : team.slots) ran |= ClaimLane(s, id) | (idle >= kStealAfter && Steal(s, id));
+        for (Slot& s : team.slots)
+            ran |= ClaimLane(s, id) | (idle >= kStealAfter && Steal(s, id, idle >= kStealAnyAfter));
         if (ran) {
             idle = 0;
             continue;
@@ -201,6 +212,7 @@ void Burst::Start(ChunkBody body, void* context, size_t chunks, size_t helpers) 
     for (uint32_t l = 0; l < lanes; ++l) {
         const uint32_t begin = LaneBegin(l, lanes, n), end = LaneBegin(l + 1, lanes, n);
         s.target[l] += end - begin;
+        s.lane[l].begin.store(begin, std::memory_order_relaxed);
         s.lane[l].word.store(Word(generation, begin, end), std::memory_order_release);
     }
     s.open.store(true, std::memory_order_release);
@@ -220,7 +232,7 @@ void Burst::Finish() {
         for (uint32_t l = 0; l < lanes; ++l)
             done &= s.lane[l].done.load(std::memory_order_acquire) == s.target[l];
         if (done) break;
-        if (++spins >= kStealAfter && Steal(s, 0)) continue;
+        if (++spins >= kStealAfter && Steal(s, 0, spins >= kStealAnyAfter)) continue;
         if (spins < 4096)
             Pause();
         else
