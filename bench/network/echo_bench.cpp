@@ -60,7 +60,7 @@ void BM_EchoTidewire(benchmark::State& state) {
             sent = true;
         });
         ++expected;
-        while (received->load() < expected || !sent) context.run_one();
+        while (received->load() < expected || !sent) context.poll();  // the thread polls, as a frame drains
     };
     for (int i = 0; i < 100; ++i) echo();  // warms the pools and caches
     std::atomic<long> mainAllocations{0};
@@ -87,9 +87,9 @@ void BM_EchoTidewire(benchmark::State& state) {
 
 void BM_EchoBareAsio(benchmark::State& state) { KesBench::RunBareAsioEcho(state); }
 
-// The hand-off alone, with this benchmark's threads: two pool threads, a blocking run_one.
+// The hand-off alone, with this benchmark's threads: two pool threads, a polling main thread.
 void BM_EchoAsioHandOff(benchmark::State& state) {
-    KesBench::RunHandOffEcho(state, 2, [](asio::io_context& main) { main.run_one(); });
+    KesBench::RunHandOffEcho(state, 2, [](asio::io_context& main) { main.poll(); });
 }
 
 }  // namespace
