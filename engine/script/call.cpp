@@ -126,7 +126,8 @@ ResidentHandler::ResidentHandler(lua_State* L) : L_(L) {
     PushHandler(L, ctx);
     index_ = lua_gettop(L);
     previous_ = {ctx->residentHandler, ctx->residentDepth, ctx->residentState};
-    ctx->residentHandler = index_;
+    ctx->residentHandler =
+        ctx->callDepth < kMaxCallDepth ? index_ : 0;  // too deep: calls push and fail as before
     ctx->residentDepth = ctx->callDepth;
     ctx->residentState = L;
 }

@@ -78,8 +78,9 @@ int Guarded(lua_State* L) {
 // Inline: a host's per-frame calls go through here.
 inline CallFrame BeginCall(lua_State* L, Context* ctx) {
     const int base = lua_gettop(L);
-    if (ctx && ctx->residentState == L && ctx->residentHandler > 0 && ctx->callDepth == ctx->residentDepth &&
-        ctx->callDepth < kMaxCallDepth && ctx->residentHandler <= base)
+    // A resident handler is only set below the depth limit, so its depth is below it too.
+    if (ctx && ctx->residentState == L && ctx->callDepth == ctx->residentDepth && ctx->residentHandler > 0 &&
+        ctx->residentHandler <= base)
         return {ctx, base, ctx->residentHandler};
     return BeginCallPushingHandler(L, ctx, base);
 }

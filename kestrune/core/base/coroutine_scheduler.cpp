@@ -1,5 +1,6 @@
 #include "kestrune/core/base/coroutine_scheduler.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "engine/async/error_handler.h"
@@ -21,6 +22,7 @@ void CoroutineScheduler::OnDestroy() {
     // The engine drops the driving routines with the component; the handles read as not running.
     for (int i = coroutineList.count() - 1; i >= 0; --i) {
         CoroutineInfoPtr info = coroutineList.At(i);
+        Settle(*info);
         info->driven = false;
         coroutineList.Remove(*info);
     }
@@ -85,6 +87,7 @@ void CoroutineScheduler::EnsurePump() {
 }
 
 void CoroutineScheduler::ClearFiled() {
+    for (int i = 0; i < coroutineList.count(); ++i) Settle(*coroutineList.At(i));
     nextFrame_.clear();
     incoming_.clear();
 }
@@ -113,10 +116,31 @@ void CoroutineScheduler::Continue(const CoroutineInfoPtr& info, Next next,
     SetStartTime(routine);
 }
 
+namespace {
+constexpr double kNoTimeOut = std::numeric_limits<double>::infinity();
+constexpr double kChecked = -std::numeric_limits<double>::infinity();
+}  // namespace
+
 void CoroutineScheduler::File(CoroutineInfo& info) {
     info.routine = pump_;
-    incoming_.push_back(
-        {{&info, info.currentEnumerator.Address()}, static_cast<std::uint64_t>(Engine::Time::frameCount())});
+    incoming_.push_back({{info.currentEnumerator.Address(), &info, kChecked},
+                         static_cast<std::uint64_t>(Engine::Time::frameCount())});
+}
+
+CoroutineScheduler::Filed CoroutineScheduler::Refile(CoroutineInfo& info, std::size_t slot, double now) {
+    Filed filed{info.currentEnumerator.Address(), &info, kChecked};
+    // A handle that stepped now (not deferred) takes the walk's times from here on.
+    if (filed.enumerator && info.lastExecuteTime == now) {
+        filed.gate = info.timeout > 0 ? info.timeout : kNoTimeOut;
+        info.walkSlot = static_cast<int>(slot);
+    }
+    return filed;
+}
+
+void CoroutineScheduler::Settle(CoroutineInfo& info) const {
+    if (info.walkSlot < 0) return;
+    info.lastExecuteTime = StepTimeOf(info);
+    info.walkSlot = -1;
 }
 
 Engine::Routine CoroutineScheduler::Pump() {
@@ -129,54 +153,64 @@ Engine::Routine CoroutineScheduler::Pump() {
 void CoroutineScheduler::StepNextFrame() {
     const auto frame = static_cast<std::uint64_t>(Engine::Time::frameCount());
     const double now = Engine::Time::time();
-    const bool budget = executeAdj_;
     // Filings of earlier frames join the pass; those of this frame (and of the pass) wait.
     std::size_t joining = 0;
     while (joining < incoming_.size() && incoming_[joining].frame < frame)
         nextFrame_.push_back(incoming_[joining++].filed);
     incoming_.erase(incoming_.begin(), incoming_.begin() + static_cast<std::ptrdiff_t>(joining));
+    previousPassTime_ = passTime_;
+    passTime_ = now;
+    walkPos_ = 0;
+    // Checks that hold for the whole pass: the budget, and whether any stop was asked since the
+    // last pass began (one asked during the pass is seen from the next step on).
+    const bool budget = executeAdj_;
+    bool checkStops = stopAsked_;
+    stopAsked_ = false;
     passing_ = true;
     std::size_t kept = 0;
     const std::size_t count = nextFrame_.size();
     std::optional<Engine::WaitInstruction> wait;
+    Filed* const filed = nextFrame_.data();  // the walk adds nothing to this array
     for (std::size_t i = 0; i < count; ++i) {
-        // Handles are scattered on the heap: fetch a few ahead of the pass.
+        // Fetch a few frames ahead; a small frame is one line (see AllocateFrame).
         constexpr std::size_t kAhead = 16;
         if (i + kAhead < count) {
-            __builtin_prefetch(nextFrame_[i + kAhead].info);
-            // A frame's resume pointer and its suspended state may lie on two lines.
-            const auto* ahead = static_cast<const char*>(nextFrame_[i + kAhead].enumerator);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
+            if (const void* ahead = filed[i + kAhead].enumerator) __builtin_prefetch(ahead);
         }
-        const Filed item = nextFrame_[i];
-        CoroutineInfo& info = *item.info;
-        Enumerator& enumerator = info.currentEnumerator;
-        // The common step, kept tight: nothing to check, the enumerator yields nothing again and
-        // stays filed as it was.
+        void* const frame = filed[i].enumerator;
+        walkPos_ = i + 1;
+        checkStops |= stopAsked_;
+        // The common step touches only this entry and the frame: no stop asked, no budget, not
+        // timed out, the enumerator yields nothing again and stays filed at its slot.
         Next next;
-        if (!info.stopped && !budget && !(info.timeout > 0 && now > info.timeout) && !enumerator.Done())
-            [[likely]] {
-            info.lastExecuteTime = now;
-            if (enumerator.Resume()) [[likely]] {
+        if (!budget && !checkStops && now <= filed[i].gate && !Enumerator::FrameDone(frame)) [[likely]] {
+            if (Enumerator::ResumeFrame(frame)) [[likely]] {
                 if (!Halted()) [[likely]] {
-                    nextFrame_[kept++] = item;
+                    if (kept != i) {
+                        filed[kept] = filed[i];
+                        filed[kept].info->walkSlot = static_cast<int>(kept);
+                    }
+                    ++kept;
                     continue;
                 }
                 next = Next::Frame;
             } else {
-                next = AfterResume(info, wait);
+                Settle(*filed[i].info);
+                next = AfterResume(*filed[i].info, wait);
             }
         } else {
-            next = StepHandle(info, now, wait);
+            Settle(*filed[i].info);
+            next = StepHandle(*filed[i].info, now, wait);
         }
         if (Halted()) [[unlikely]] {
+            ClearFiled();  // while the pass's times still tell stepped slots from the others
             passing_ = false;
-            ClearFiled();
             return;
         }
+        CoroutineInfo& info = *filed[i].info;
         if (next == Next::Frame) {
-            nextFrame_[kept++] = {&info, enumerator.Address()};
+            filed[kept] = Refile(info, kept, now);
+            ++kept;
         } else if (next == Next::Wait) {
             Continue(coroutineList.At(info.index), next, wait);
             wait.reset();

@@ -63,6 +63,15 @@ public:
     // Seeds the source of the budget's random draws.
     void SetRandomSeed(std::uint32_t seed) { random_.seed(seed); }
 
+    // For CoroutineInfo: a listed handle was asked to stop (the walk then checks every handle's
+    // stop flag until a pass has begun with none asked).
+    void NoteStop() { stopAsked_ = true; }
+    // For CoroutineInfo: the game time of the last step of a handle at a slot of the walk.
+    double StepTimeOf(const CoroutineInfo& info) const {
+        const bool notYet = passing_ && static_cast<std::size_t>(info.walkSlot) >= walkPos_;
+        return notYet ? previousPassTime_ : passTime_;
+    }
+
 protected:
     CoroutineScheduler() = default;
 
@@ -73,10 +82,15 @@ protected:
 private:
     // What a handle waits for after a step.
     enum class Next : std::uint8_t { Frame, Wait, Over };
-    // A handle waiting for the next frame.
+    // A handle waiting for the next frame, with what its common step needs, so that the walk
+    // reads only this array and the enumerator's frame.
     struct Filed {
+        void* enumerator;  // the frame of its current enumerator
         CoroutineInfo* info;
-        void* enumerator;  // the frame of its current enumerator, fetched ahead of the pass
+        // The step takes the common path while the pass's time is <= gate: the handle's time-out
+        // (+inf: none); -inf for a handle whose next step takes the checked path (filed from
+        // outside the walk, deferred by the budget, or without an enumerator).
+        double gate;
     };
     // A handle filed outside the pass, with the frame it was filed in.
     struct Incoming {
@@ -95,6 +109,10 @@ private:
     bool Defer(CoroutineInfo& info);
     void Continue(const CoroutineInfoPtr& info, Next next, std::optional<Engine::WaitInstruction>& wait);
     void File(CoroutineInfo& info);
+    // The entry of a handle that stays in the walk at `slot` after a checked step.
+    Filed Refile(CoroutineInfo& info, std::size_t slot, double now);
+    // Writes the step time of a handle of the walk into it and takes it off the walk's times.
+    void Settle(CoroutineInfo& info) const;
     void EnsurePump();
     void ClearFiled();
     bool Halted() const { return !isActiveAndEnabled() || IsDestroyRequested(); }
@@ -107,6 +125,10 @@ private:
     std::vector<Filed> nextFrame_;    // walked by the pump
     std::vector<Incoming> incoming_;  // filed since the last pass, in filing order
     bool passing_ = false;
+    bool stopAsked_ = false;
+    std::size_t walkPos_ = 0;  // during a pass: slots below it have stepped in this pass
+    double passTime_ = 0;      // the game time of the latest pass
+    double previousPassTime_ = 0;
     Engine::RoutineHandle pump_;
     double elapsedTime_ = 0;
     double fpsGap_ = 0;

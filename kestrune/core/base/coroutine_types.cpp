@@ -9,7 +9,17 @@ namespace Kestrune {
 
 double CoroutineInfo::elapsedTime() const { return ended ? 0 : Engine::Time::time() - startTime; }
 
-double CoroutineInfo::PendingTime() const { return ended ? 0 : Engine::Time::time() - lastExecuteTime; }
+double CoroutineInfo::PendingTime() const {
+    if (ended) return 0;
+    const CoroutineScheduler* scheduler = walkSlot >= 0 ? owner.Get() : nullptr;
+    return Engine::Time::time() - (scheduler ? scheduler->StepTimeOf(*this) : lastExecuteTime);
+}
+
+void CoroutineInfo::Stop() {
+    if (ended) return;
+    stopped = true;
+    if (CoroutineScheduler* scheduler = owner.Get()) scheduler->NoteStop();
+}
 
 void CoroutineList::Add(const CoroutineInfoPtr& info) {
     if (count_ == capacity()) Grow();
@@ -26,14 +36,13 @@ bool CoroutineList::Exist(const CoroutineInfo* info) const {
 }
 
 void CoroutineList::Stop() {
-    for (int i = 0; i < count_; ++i)
-        if (!coroutineInfos[static_cast<size_t>(i)]->ended) coroutineInfos[static_cast<size_t>(i)]->stopped = true;
+    for (int i = 0; i < count_; ++i) coroutineInfos[static_cast<size_t>(i)]->Stop();
 }
 
 void CoroutineList::Stop(const void* sender) {
     for (int i = 0; i < count_; ++i) {
         CoroutineInfo& info = *coroutineInfos[static_cast<size_t>(i)];
-        if (!info.ended && info.sender == sender) info.stopped = true;
+        if (info.sender == sender) info.Stop();
     }
 }
 

@@ -35,9 +35,7 @@ struct ExecuteResult {
 class CoroutineInfo {
 public:
     // Requests a stop unless the routine has ended; seen at the start of its next step.
-    void Stop() {
-        if (!ended) stopped = true;
-    }
+    void Stop();
 
     // Game seconds since Start (0 once ended).
     double elapsedTime() const;
@@ -47,10 +45,8 @@ public:
     // Parked on an event: listed, without a driving routine.
     bool IsParked() const { return IsRunning() && !driven; }
 
-    // What every step reads first, kept together.
     Enumerator currentEnumerator;
-    double timeout = 0;  // game time after which the routine times out; 0 = none
-    double lastExecuteTime = 0;
+    double timeout = 0;  // game time after which the routine times out, fixed at start; 0 = none
     bool stopped = false;
     bool ended = false;
     std::uint8_t delay = 0;
@@ -65,6 +61,10 @@ private:
     friend class CoroutineScheduler;
     friend class CoroutineEvent;
     Engine::RoutineHandle routine;  // the engine routine driving the handle
+    // The game time of the last step. While walkSlot >= 0 the handle sits at that slot of its
+    // owner's next-frame walk, whose pass times say when it stepped (the walk does not write here).
+    double lastExecuteTime = 0;
+    int walkSlot = -1;
     bool driven = false;
     Engine::Ref<CoroutineScheduler> owner;
 };

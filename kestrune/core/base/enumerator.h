@@ -3,6 +3,7 @@
 // nothing (`co_yield nullptr`: next frame), an engine wait instruction or operation source
 // (Completion), a CoroutineEvent to park on, or a nested Enumerator.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
 #include <variant>
@@ -25,7 +26,7 @@ public:
 
     explicit operator bool() const noexcept { return static_cast<bool>(handle_); }
     bool Done() const noexcept { return !handle_ || handle_.done(); }
-    // The coroutine frame (nullptr when empty), for prefetching.
+    // The coroutine frame (nullptr when empty), for drivers that keep it (ResumeFrame).
     void* Address() const noexcept { return handle_.address(); }
     // Runs the body up to its next yield; false when it has finished. Rethrows the body's
     // failure; std::logic_error on an empty or finished enumerator.
@@ -34,6 +35,9 @@ public:
     // caller checks) and answers whether it yielded nothing (a failure or the end reads false:
     // see TakeFailure and Done).
     bool Resume() noexcept;
+    // Resume for a driver that keeps an enumerator's frame (Address(), not null) in place of it.
+    static bool ResumeFrame(void* frame) noexcept;
+    static bool FrameDone(void* frame) noexcept;
     // The body's failure of the last step, moved out (null when none).
     std::exception_ptr TakeFailure() noexcept;
     // The value of the last yield, moved out.
@@ -48,12 +52,38 @@ private:
     Handle handle_;
 };
 
+// Memory of Enumerator frames: each starts on a cache line, so a small routine's suspended
+// state (its resume point, the promise, a few locals) is one line for the driver to touch. Frames
+// of up to four lines come from slabs of their size class, side by side, so routines started
+// together are walked in address order; freed slots are reused and slabs kept for the process
+// (they never return to the heap). Larger frames take the heap. Any thread.
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
+
 // What one step yielded.
 using Yielded = std::variant<std::monostate, Engine::WaitInstruction, CoroutineEvent*, Enumerator>;
 
 struct Enumerator::promise_type {
-    Yielded current;
+    // The value of the last yield, kept in the suspended frame (null: nothing was yielded); reset
+    // when the body resumes.
+    Yielded* held = nullptr;
     std::exception_ptr error;
+
+    // Frames start on a cache line and small ones lie side by side (see AllocateFrame).
+    static void* operator new(std::size_t size) { return AllocateFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
+
+    // Holds a yielded value in the frame while the body is suspended on it.
+    struct Hold {
+        Yielded value;
+        promise_type* promise = nullptr;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(Handle handle) noexcept {
+            promise = &handle.promise();
+            promise->held = &value;
+        }
+        void await_resume() const noexcept { promise->held = nullptr; }
+    };
 
     Enumerator get_return_object() noexcept { return Enumerator(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -61,50 +91,52 @@ struct Enumerator::promise_type {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
 
-    // Inline and without a reset when the last yield was nothing too: the hot path of every
-    // per-frame routine.
-    std::suspend_always yield_value(std::nullptr_t) noexcept {
-        if (current.index() != 0) current.emplace<std::monostate>();
-        return {};
-    }
-    std::suspend_always yield_value(CoroutineEvent& event) noexcept {
-        current = &event;
-        return {};
-    }
-    std::suspend_always yield_value(Enumerator child) noexcept {
-        current = std::move(child);
-        return {};
-    }
+    // Nothing to store: the hot path of every per-frame routine.
+    std::suspend_always yield_value(std::nullptr_t) noexcept { return {}; }
+    Hold yield_value(CoroutineEvent& event) noexcept { return {Yielded(&event)}; }
+    Hold yield_value(Enumerator child) noexcept { return {Yielded(std::move(child))}; }
     template <class W>
         requires(std::is_constructible_v<Engine::WaitInstruction, W> && !std::is_same_v<std::decay_t<W>, std::nullptr_t>)
-    std::suspend_always yield_value(W&& wait) {
-        current.emplace<Engine::WaitInstruction>(std::forward<W>(wait));
-        return {};
+    Hold yield_value(W&& wait) {
+        return {Yielded(std::in_place_type<Engine::WaitInstruction>, std::forward<W>(wait))};
     }
     template <Engine::OperationSource S>
-    std::suspend_always yield_value(const S& source) {
-        current.emplace<Engine::WaitInstruction>(Engine::WaitOperation{source.Operation()});
-        return {};
+    Hold yield_value(const S& source) {
+        return {
+            Yielded(std::in_place_type<Engine::WaitInstruction>, Engine::WaitOperation{source.Operation()})};
     }
 };
 
 // Inline: every step of every routine comes through here.
 inline bool Enumerator::MoveNext() {
-    if (!handle_ || handle_.done()) [[unlikely]] ThrowNotSteppable();
+    if (!handle_ || handle_.done()) [[unlikely]]
+        ThrowNotSteppable();
     handle_.resume();
-    if (handle_.promise().error) [[unlikely]] RethrowFailure();
+    if (handle_.promise().error) [[unlikely]]
+        RethrowFailure();
     return !handle_.done();
 }
-inline bool Enumerator::Resume() noexcept {
-    const Handle handle = handle_;  // not read again after the call
+inline bool Enumerator::ResumeFrame(void* frame) noexcept {
+    const Handle handle = Handle::from_address(frame);
     handle.resume();
     const promise_type& promise = handle.promise();
-    return !handle.done() && !promise.error && promise.current.index() == 0;
+    return !handle.done() && !promise.error && promise.held == nullptr;
+}
+inline bool Enumerator::Resume() noexcept {
+    return ResumeFrame(handle_.address());
+}
+inline bool Enumerator::FrameDone(void* frame) noexcept {
+    return Handle::from_address(frame).done();
 }
 inline std::exception_ptr Enumerator::TakeFailure() noexcept {
     return handle_ ? std::exchange(handle_.promise().error, {}) : nullptr;
 }
-inline auto Enumerator::TakeCurrent() { return std::exchange(handle_.promise().current, Yielded{}); }
-inline bool Enumerator::YieldedNothing() const noexcept { return handle_.promise().current.index() == 0; }
+inline auto Enumerator::TakeCurrent() {
+    Yielded* held = std::exchange(handle_.promise().held, nullptr);
+    return held ? std::move(*held) : Yielded{};
+}
+inline bool Enumerator::YieldedNothing() const noexcept {
+    return handle_.promise().held == nullptr;
+}
 
 }  // namespace Kestrune

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/core/time.h"
@@ -315,6 +317,137 @@ TEST_F(KesCoroutineTest, ResumingADrivenHandleIsIgnored) {
 TEST_F(KesCoroutineTest, EmptyEnumeratorIsRejected) {
     EXPECT_THROW(KesCoroutine::Start(Enumerator()), std::invalid_argument);
     EXPECT_EQ(KesCoroutine::coroutineCount(), 0);
+}
+
+// PendingTime counts from each routine's own last step, also in the middle of a frame's pass:
+// a routine later in the pass last stepped in the previous frame, an earlier one in this frame.
+TEST_F(KesCoroutineTest, PendingTimeCountsFromTheLastStepWithinAPass) {
+    CoroutineInfoPtr a, b, c;
+    std::vector<double> lastStep(3, -1);
+    int checked = 0;
+    bool disable = false;
+    auto body = [&](int self) -> Enumerator {
+        for (;;) {
+            const double now = Engine::Time::time();
+            if (self == 0 && disable) KesCoroutine::instance()->SetEnabled(false);
+            if (const CoroutineInfoPtr& own = self == 0 ? a : self == 1 ? b : c)
+                EXPECT_DOUBLE_EQ(own->PendingTime(), 0.0);  // also once a routine before it has ended
+            if (self != 1 && b && lastStep[1] >= 0) {
+                // a steps before b, c after it
+                EXPECT_DOUBLE_EQ(b->PendingTime(), self == 0 ? now - lastStep[1] : 0.0);
+                ++checked;
+            }
+            lastStep[static_cast<std::size_t>(self)] = now;
+            EXPECT_DOUBLE_EQ(Engine::Time::time() - now, 0.0);
+            co_yield nullptr;
+        }
+    };
+    auto leading = []() -> Enumerator {
+        for (int i = 0; i < 2; ++i) co_yield nullptr;
+    };
+    KesCoroutine::Start(leading());
+    a = KesCoroutine::Start(body(0));
+    b = KesCoroutine::Start(body(1));
+    c = KesCoroutine::Start(body(2));
+    for (int i = 0; i < 4; ++i) {
+        runtime.Step();
+        for (const CoroutineInfoPtr& info : {a, b, c}) EXPECT_DOUBLE_EQ(info->PendingTime(), 0.0);
+    }
+    EXPECT_EQ(checked, 9);  // c at its start, then a and c in each of the four frames
+    // Disabled in a's step: b and c did not step in that frame and keep their last step's time.
+    const double stepped = lastStep[1];
+    disable = true;
+    runtime.Step();
+    EXPECT_DOUBLE_EQ(a->PendingTime(), 0.0);
+    EXPECT_GT(Engine::Time::time(), stepped);
+    EXPECT_DOUBLE_EQ(b->PendingTime(), Engine::Time::time() - stepped);
+    EXPECT_DOUBLE_EQ(c->PendingTime(), Engine::Time::time() - lastStep[2]);
+    EXPECT_DOUBLE_EQ(lastStep[1], stepped);
+}
+
+// Stops and time-outs of routines that step every frame: a stop asked during a pass ends a
+// routine later in that pass before it steps, and one earlier in it at its step of the next
+// frame; a time-out ends a routine at its first step after the time.
+TEST_F(KesCoroutineTest, StopsAndTimeOutsAreSeenAtTheNextStepOfAFrameRoutine) {
+    int a = 0, b = 0, c = 0, d = 0;
+    CoroutineInfoPtr first, last;
+    auto stopper = [&]() -> Enumerator {
+        for (;;) {
+            if (++b == 3) {
+                first->Stop();
+                last->Stop();
+            }
+            co_yield nullptr;
+        }
+    };
+    Notices notices, timed;
+    first = KesCoroutine::Start(Forever(a), notices.Handler());
+    KesCoroutine::Start(stopper());
+    last = KesCoroutine::Start(Forever(c), notices.Handler());
+    KesCoroutine::Start(Forever(d), timed.Handler(), nullptr, 0.05);
+    runtime.RunFrames(2);  // steps at frames 0 (the start), 1, 2
+    EXPECT_EQ(notices.causes, (std::vector<Cause>{Cause::Break}));
+    EXPECT_EQ(c, 2);
+    EXPECT_EQ(a, 3);
+    runtime.RunFrames(1);
+    EXPECT_EQ(notices.causes, (std::vector<Cause>{Cause::Break, Cause::Break}));
+    EXPECT_EQ(notices.frames, (std::vector<int>{2, 3}));
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 4);
+    while (timed.causes.empty() && Engine::Time::time() < 10) runtime.Step();
+    EXPECT_EQ(timed.causes, std::vector<Cause>{Cause::TimeOut});
+    EXPECT_EQ(d, timed.frames.at(0));  // no step in the frame it timed out
+    EXPECT_GT(Engine::Time::time(), 0.05);
+}
+
+// A yielded value is read after the step and gone once the body resumes, also when the body
+// ends right after it; frames start on a cache line, and a freed small frame is reused.
+TEST(EnumeratorTest, YieldedValuesLastUntilTheNextStepAndFramesStartOnALine) {
+    auto waitThenEnd = []() -> Enumerator { co_yield Engine::WaitForSeconds{2}; };
+    auto waitThenNothing = [](int& steps) -> Enumerator {
+        Engine::WaitForSeconds wait{3};
+        co_yield wait;  // an lvalue: copied, the local stays as it was
+        ++steps;
+        co_yield nullptr;
+        EXPECT_DOUBLE_EQ(wait.seconds, 3);
+    };
+    auto large = [](int& sum) -> Enumerator {
+        volatile char block[600] = {};  // a frame of more than four lines
+        block[599] = 7;
+        co_yield nullptr;
+        sum += block[599];
+    };
+    Enumerator first = waitThenEnd();
+    ASSERT_TRUE(first.MoveNext());
+    EXPECT_FALSE(first.YieldedNothing());
+    Yielded value = first.TakeCurrent();
+    ASSERT_TRUE(std::holds_alternative<Engine::WaitInstruction>(value));
+    EXPECT_DOUBLE_EQ(std::get<Engine::WaitForSeconds>(std::get<Engine::WaitInstruction>(value)).seconds, 2);
+    EXPECT_TRUE(first.YieldedNothing());
+    EXPECT_FALSE(first.MoveNext());
+    EXPECT_TRUE(first.YieldedNothing());
+
+    int steps = 0;
+    Enumerator second = waitThenNothing(steps);
+    ASSERT_TRUE(second.MoveNext());
+    EXPECT_FALSE(second.YieldedNothing());  // not taken: the next step drops it
+    ASSERT_TRUE(second.MoveNext());
+    EXPECT_TRUE(second.YieldedNothing());
+    EXPECT_FALSE(second.MoveNext());
+    EXPECT_EQ(steps, 1);
+
+    int sum = 0;
+    Enumerator big = large(sum);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big.Address()) % 64, 0u);
+    ASSERT_TRUE(big.MoveNext());
+    EXPECT_FALSE(big.MoveNext());
+    EXPECT_EQ(sum, 7);
+
+    Enumerator small = Forever(steps);
+    void* const frame = small.Address();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(frame) % 64, 0u);
+    small = Enumerator();
+    EXPECT_EQ(Forever(steps).Address(), frame);
 }
 
 TEST(CoroutineListTest, GrowsBy128AndSwapRemoves) {
