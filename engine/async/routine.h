@@ -12,6 +12,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/async/frame_pool.h"
 #include "engine/async/operation_state.h"
 #include "engine/async/wait_instructions.h"
 
@@ -53,6 +54,10 @@ struct Routine::promise_type {
     std::exception_ptr error;       // the body's own failure
     std::exception_ptr childError;  // a nested routine's failure, rethrown at the parent's co_yield
 
+    // Frames start on a cache line and small ones lie side by side (frame_pool.h).
+    static void* operator new(std::size_t size) { return AllocateFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
+
     // Resumes the parent and rethrows a nested routine's failure there.
     struct ChildAwaiter {
         promise_type* promise;
@@ -88,14 +93,14 @@ struct Routine::promise_type {
         return {};
     }
     std::suspend_always yield_value(WaitNextFrame) noexcept { return yield_value(nullptr); }
-    std::suspend_always yield_value(WaitForSeconds wait);           // NaN: std::invalid_argument
-    std::suspend_always yield_value(WaitForSecondsRealtime wait);   // NaN: std::invalid_argument
+    std::suspend_always yield_value(WaitForSeconds wait);          // NaN: std::invalid_argument
+    std::suspend_always yield_value(WaitForSecondsRealtime wait);  // NaN: std::invalid_argument
     std::suspend_always yield_value(WaitForEndOfFrame) noexcept;
-    std::suspend_always yield_value(WaitUntil wait);                // empty: std::invalid_argument
-    std::suspend_always yield_value(WaitWhile wait);                // empty: std::invalid_argument
-    std::suspend_always yield_value(WaitOperation wait);            // null: std::invalid_argument
-    ChildAwaiter yield_value(Routine child);                        // empty/finished: std::invalid_argument
-    ChildAwaiter yield_value(WaitInstruction wait);                 // any of the above, checked alike
+    std::suspend_always yield_value(WaitUntil wait);      // empty: std::invalid_argument
+    std::suspend_always yield_value(WaitWhile wait);      // empty: std::invalid_argument
+    std::suspend_always yield_value(WaitOperation wait);  // null: std::invalid_argument
+    ChildAwaiter yield_value(Routine child);              // empty/finished: std::invalid_argument
+    ChildAwaiter yield_value(WaitInstruction wait);       // any of the above, checked alike
 
     template <OperationSource S>
     OperationAwaiter<std::decay_t<S>> yield_value(S&& source) {
@@ -104,6 +109,8 @@ struct Routine::promise_type {
     }
 };
 
-inline auto& Routine::Current() noexcept { return handle_.promise().current; }
+inline auto& Routine::Current() noexcept {
+    return handle_.promise().current;
+}
 
 }  // namespace Engine

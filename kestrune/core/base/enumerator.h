@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/async/frame_pool.h"
 #include "engine/async/routine.h"
 
 namespace Kestrune {
@@ -52,14 +53,6 @@ private:
     Handle handle_;
 };
 
-// Memory of Enumerator frames: each starts on a cache line, so a small routine's suspended
-// state (its resume point, the promise, a few locals) is one line for the driver to touch. Frames
-// of up to four lines come from slabs of their size class, side by side, so routines started
-// together are walked in address order; freed slots are reused and slabs kept for the process
-// (they never return to the heap). Larger frames take the heap. Any thread.
-void* AllocateFrame(std::size_t size);
-void FreeFrame(void* frame, std::size_t size) noexcept;
-
 // What one step yielded.
 using Yielded = std::variant<std::monostate, Engine::WaitInstruction, CoroutineEvent*, Enumerator>;
 
@@ -69,9 +62,9 @@ struct Enumerator::promise_type {
     Yielded* held = nullptr;
     std::exception_ptr error;
 
-    // Frames start on a cache line and small ones lie side by side (see AllocateFrame).
-    static void* operator new(std::size_t size) { return AllocateFrame(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
+    // Frames start on a cache line and small ones lie side by side (see Engine::AllocateFrame).
+    static void* operator new(std::size_t size) { return Engine::AllocateFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { Engine::FreeFrame(frame, size); }
 
     // Holds a yielded value in the frame while the body is suspended on it.
     struct Hold {
@@ -96,8 +89,8 @@ struct Enumerator::promise_type {
     Hold yield_value(CoroutineEvent& event) noexcept { return {Yielded(&event)}; }
     Hold yield_value(Enumerator child) noexcept { return {Yielded(std::move(child))}; }
     template <class W>
-        requires(std::is_constructible_v<Engine::WaitInstruction, W> && !std::is_same_v<std::decay_t<W>, std::nullptr_t>)
-    Hold yield_value(W&& wait) {
+    requires(std::is_constructible_v<Engine::WaitInstruction, W> &&
+             !std::is_same_v<std::decay_t<W>, std::nullptr_t>) Hold yield_value(W&& wait) {
         return {Yielded(std::in_place_type<Engine::WaitInstruction>, std::forward<W>(wait))};
     }
     template <Engine::OperationSource S>
