@@ -1,8 +1,9 @@
 // Baking 5,000 mesh renderers (one material, one grid cell, 200 vertices each) beside a plain
-// copy of their vertices into one array.
+// copy of their vertices into one array, and diagnostics of the bake's parts.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -87,6 +88,38 @@ void BM_PlainCopyOfTheirVertices(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }
 BENCHMARK(BM_PlainCopyOfTheirVertices)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Diagnostics: the parts of a bake alone. The collection of the 5,000 renderers into groups.
+void BM_DiagCollectOnly(benchmark::State& state) {
+    World& w = world();
+    mbk::opt::bake::util::Mbk_Collecor collector;  // kept, as a baker keeps its own
+    for (auto _ : state) {
+        collector.Collect(*w.baker, w.baker->m_regionSize);
+        std::vector<mbk::opt::bake::util::Mbk_BakeGroup> groups = collector.TakeGroups();
+        benchmark::DoNotOptimize(groups.size());
+        collector.Recycle(groups);
+    }
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+BENCHMARK(BM_DiagCollectOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The combines of a bake alone, into the same meshes each time (their arrays warm).
+void BM_DiagCombineOnly(benchmark::State& state) {
+    World& w = world();
+    mbk::opt::bake::util::Mbk_Collecor collector;
+    collector.Collect(*w.baker, w.baker->m_regionSize);
+    const std::vector<Engine::CombineInstance> entries = collector.Groups().front().ToCombineInstances();
+    std::vector<int> counts(entries.size(), kVertices);
+    const auto chunks = mbk::opt::bake::Mbk_MeshBaker::Chunks(counts);
+    std::vector<Engine::Mesh> meshes(chunks.size());
+    for (auto _ : state)
+        for (size_t c = 0; c < chunks.size(); ++c) {
+            const auto [first, last] = chunks[c];
+            meshes[c].CombineMeshes(std::span(entries).subspan(first, last - first + 1), true, true);
+        }
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+BENCHMARK(BM_DiagCombineOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -99,17 +100,40 @@ T* GameObject::AddComponent() {
     return static_cast<T*>(Attach(std::make_unique<T>()));
 }
 
+namespace Detail {
+// The component as a T, or null: what dynamic_cast gives, with the exact type tested first. A
+// final component type is matched by its type alone (no other type can be one), so a search
+// for it casts nothing; other types fall back to the cast when the exact type differs.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T> && std::is_final_v<T>) {
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else if constexpr (std::is_base_of_v<Component, T>) {
+        if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c);
+        return dynamic_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
+// The first component is always the object's Transform (it is made with the object and cannot
+// be destroyed), so a search for a type the Transform is not starts after it.
+template <class T>
+inline constexpr size_t kFirstSearched = std::is_base_of_v<T, Transform> ? 0 : 1;
+
+}  // namespace Detail
+
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (size_t i = Detail::kFirstSearched<T>; i < components_.size(); ++i)
+        if (auto* t = Detail::ComponentAs<T>(components_[i].get())) return t;
     return nullptr;
 }
 
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (size_t i = Detail::kFirstSearched<T>; i < components_.size(); ++i)
+        if (auto* t = Detail::ComponentAs<T>(components_[i].get())) out.push_back(t);
 }
 
 template <class F>

@@ -46,10 +46,13 @@ Vector3 Transform::lossyScale() const {
     return {m.m00, m.m11, m.m22};
 }
 
+Matrix4x4 Transform::localMatrix() const {
+    return Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 m = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    for (const Transform* p = parent_; p; p = p->parent_)
-        m = Matrix4x4::TRS(p->localPosition_, p->localRotation_, p->localScale_) * m;
+    Matrix4x4 m = localMatrix();
+    for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
     return m;
 }
 

@@ -33,6 +33,9 @@ public:
     Vector3 lossyScale() const;
     void SetPositionAndRotation(Vector3 position, Quaternion rotation);
 
+    // The local pose alone (position, rotation and scale relative to the parent).
+    Matrix4x4 localMatrix() const;
+    // The local matrices of this transform and its ancestors, nearest first, multiplied in turn.
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vector3 forward() const { return rotation() * Vector3::forward; }

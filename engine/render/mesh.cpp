@@ -1,11 +1,18 @@
 #include "engine/render/mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
+
+#include "engine/render/combine_chunks.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace Engine {
 namespace {
@@ -19,9 +26,11 @@ void CheckIndices(const char* what, std::span<const int> triangles, int vertexCo
     if (triangles.size() % 3 != 0)
         throw std::invalid_argument(std::string(what) + ": " + std::to_string(triangles.size()) +
                                     " indices are not a multiple of 3");
-    unsigned outside = 0;  // one branch-free pass; the index is looked for only on failure
-    for (int index : triangles)
-        outside |= static_cast<unsigned>(index < 0) | static_cast<unsigned>(index >= vertexCount);
+    // One branch-free pass (a negative index is a large unsigned one); the index is looked for
+    // only on failure.
+    const auto limit = static_cast<uint32_t>(std::max(vertexCount, 0));
+    uint32_t outside = 0;
+    for (int index : triangles) outside |= static_cast<uint32_t>(static_cast<uint32_t>(index) >= limit);
     if (!outside) return;
     for (int index : triangles)
         if (index < 0 || index >= vertexCount)
@@ -318,11 +327,32 @@ void GrowBox(const Vector3* points, size_t n, float lo[3], float hi[3]) {
         h[j] = hi[j % 3];
     }
     const size_t floats = 3 * n, blocks = floats - floats % 12;
+#if defined(__SSE2__)
+    // The lanes in three registers: minps(p, l) is std::min(l, p) and maxps(p, h) std::max(h, p).
+    __m128 l0 = _mm_loadu_ps(l), l1 = _mm_loadu_ps(l + 4), l2 = _mm_loadu_ps(l + 8);
+    __m128 h0 = _mm_loadu_ps(h), h1 = _mm_loadu_ps(h + 4), h2 = _mm_loadu_ps(h + 8);
+    for (size_t i = 0; i < blocks; i += 12) {
+        const __m128 p0 = _mm_loadu_ps(f + i), p1 = _mm_loadu_ps(f + i + 4), p2 = _mm_loadu_ps(f + i + 8);
+        l0 = _mm_min_ps(p0, l0);
+        l1 = _mm_min_ps(p1, l1);
+        l2 = _mm_min_ps(p2, l2);
+        h0 = _mm_max_ps(p0, h0);
+        h1 = _mm_max_ps(p1, h1);
+        h2 = _mm_max_ps(p2, h2);
+    }
+    _mm_storeu_ps(l, l0);
+    _mm_storeu_ps(l + 4, l1);
+    _mm_storeu_ps(l + 8, l2);
+    _mm_storeu_ps(h, h0);
+    _mm_storeu_ps(h + 4, h1);
+    _mm_storeu_ps(h + 8, h2);
+#else
     for (size_t i = 0; i < blocks; i += 12)
         for (int j = 0; j < 12; ++j) {
             l[j] = std::min(l[j], f[i + j]);
             h[j] = std::max(h[j], f[i + j]);
         }
+#endif
     for (size_t i = blocks; i < floats; ++i) {
         l[i % 3] = std::min(l[i % 3], f[i]);
         h[i % 3] = std::max(h[i % 3], f[i]);
@@ -376,8 +406,7 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> sources, bool mergeSub
         t2Out(uv3_, size(uv3), reuse), t3Out(uv4_, size(uv4), reuse);
     ChannelOut<BoneWeight> bwOut(boneWeights_, size(bones), reuse);
     ChannelOut<int> triOut(triangles_, indexTotal, reuse);
-    std::vector<SubMeshDescriptor> subs;
-    if (!mergeSubMeshes) subs.reserve(sources.size());
+    std::vector<SubMeshDescriptor> subs(mergeSubMeshes ? 0 : sources.size());
 
     Vector3* __restrict v = vOut.Start();
     Vector3* __restrict nrm = nOut.Start();
@@ -386,42 +415,61 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> sources, bool mergeSub
     Vector2 *t0 = t0Out.Start(), *t1 = t1Out.Start(), *t2 = t2Out.Start(), *t3 = t3Out.Start();
     BoneWeight* bw = bwOut.Start();
     int* __restrict tris = triOut.Start();
+    // Every source is written where the sources before it end, so chunks of whole sources are
+    // written independently, each folding its own box.
+    CombineChunks chunks;
+    chunks.Plan(sources, vertexTotal, CombineWorkers());
     constexpr float big = std::numeric_limits<float>::max();
-    float lo[3] = {big, big, big}, hi[3] = {-big, -big, -big};
-    size_t at = 0, indexAt = 0;
-    for (const CombineInstance& c : sources) {
-        const Mesh& m = *c.mesh;
-        const size_t n = m.vertices_.size();
-        const Affine place(useMatrices ? c.transform : Matrix4x4::identity);
-        PlacePoints(place, m.vertices_.data(), v + at, n);
-        GrowBox(v + at, n, lo, hi);
-        if (normals) {
-            const Affine turn(useMatrices ? c.transform.inverse().transpose() : Matrix4x4::identity);
-            TurnDirections(turn, m.normals_.data(), nrm + at, n, !turn.IsRotation());
-        }
-        if (tangents) {
-            const bool rotation = place.IsRotation();
-            for (size_t k = 0; k < n; ++k) {
-                const Vector4& t = m.tangents_[k];
-                Vector3 d = place.Direction(Vector3(t.x, t.y, t.z));
-                if (!rotation) d = d.normalized();
-                tan[at + k] = Vector4(d.x, d.y, d.z, t.w);
+    struct Box {
+        float lo[3] = {big, big, big}, hi[3] = {-big, -big, -big};
+    };
+    std::array<Box, kMaxCombineChunks> boxes;
+    chunks.Run([&](size_t chunk) {
+        const CombineChunks::Bound& from = chunks.bound(chunk);
+        const size_t end = chunks.bound(chunk + 1).source;
+        Box& box = boxes[chunk];
+        size_t at = from.vertex, indexAt = from.index;
+        for (size_t i = from.source; i < end; ++i) {
+            const CombineInstance& c = sources[i];
+            const Mesh& m = *c.mesh;
+            const size_t n = m.vertices_.size();
+            const Affine place(useMatrices ? c.transform : Matrix4x4::identity);
+            PlacePoints(place, m.vertices_.data(), v + at, n);
+            GrowBox(v + at, n, box.lo, box.hi);
+            if (normals) {
+                const Affine turn(useMatrices ? c.transform.inverse().transpose() : Matrix4x4::identity);
+                TurnDirections(turn, m.normals_.data(), nrm + at, n, !turn.IsRotation());
             }
+            if (tangents) {
+                const bool rotation = place.IsRotation();
+                for (size_t k = 0; k < n; ++k) {
+                    const Vector4& t = m.tangents_[k];
+                    Vector3 d = place.Direction(Vector3(t.x, t.y, t.z));
+                    if (!rotation) d = d.normalized();
+                    tan[at + k] = Vector4(d.x, d.y, d.z, t.w);
+                }
+            }
+            CopyChannel(col, colors, m.colors_, at);
+            CopyChannel(t0, uv, m.uv_, at);
+            CopyChannel(t1, uv2, m.uv2_, at);
+            CopyChannel(t2, uv3, m.uv3_, at);
+            CopyChannel(t3, uv4, m.uv4_, at);
+            CopyChannel(bw, bones, m.boneWeights_, at);
+            const SubMeshDescriptor d = m.subMeshes_[c.subMeshIndex];
+            if (!mergeSubMeshes) subs[i] = {static_cast<int>(indexAt), d.indexCount};
+            const int base = static_cast<int>(at);
+            const int* __restrict indices = m.triangles_.data() + d.indexStart;
+            for (int k = 0; k < d.indexCount; ++k) tris[indexAt + k] = indices[k] + base;
+            indexAt += static_cast<size_t>(d.indexCount);
+            at += n;
         }
-        CopyChannel(col, colors, m.colors_, at);
-        CopyChannel(t0, uv, m.uv_, at);
-        CopyChannel(t1, uv2, m.uv2_, at);
-        CopyChannel(t2, uv3, m.uv3_, at);
-        CopyChannel(t3, uv4, m.uv4_, at);
-        CopyChannel(bw, bones, m.boneWeights_, at);
-        const SubMeshDescriptor d = m.subMeshes_[c.subMeshIndex];
-        if (!mergeSubMeshes) subs.push_back({static_cast<int>(indexAt), d.indexCount});
-        const int base = static_cast<int>(at);
-        const int* __restrict indices = m.triangles_.data() + d.indexStart;
-        for (int k = 0; k < d.indexCount; ++k) tris[indexAt + k] = indices[k] + base;
-        indexAt += static_cast<size_t>(d.indexCount);
-        at += n;
-    }
+    });
+    float lo[3] = {big, big, big}, hi[3] = {-big, -big, -big};
+    for (size_t c = 0; c < chunks.count(); ++c)
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], boxes[c].lo[a]);
+            hi[a] = std::max(hi[a], boxes[c].hi[a]);
+        }
     vOut.Commit();
     nOut.Commit();
     tanOut.Commit();

@@ -3,19 +3,19 @@
 #include <fmt/format.h>
 
 #include "engine/log/debug.h"
-#include "kestrune/network/http/multi_loop.h"
 #include "kestrune/network/http/text_body.h"
+#include "kestrune/network/http/transfer_queue.h"
 #include "kestrune/network/http/web_exception.h"
 
 namespace Kestrune::Network::Http {
 
-GetTransfer::GetTransfer(std::shared_ptr<GETRequestState> state, MultiLoop& loop)
-    : Transfer(state->URL, state->Timeout), state_(std::move(state)), loop_(loop) {
+GetTransfer::GetTransfer(std::shared_ptr<GETRequestState> state, TransferQueue& queue)
+    : Transfer(state->URL, state->Timeout), state_(std::move(state)), queue_(queue) {
     curl_easy_setopt(Easy(), CURLOPT_HTTPGET, 1L);
 }
 
-void GetTransfer::Start(const std::shared_ptr<GETRequestState>& state, MultiLoop& loop) {
-    loop.Add(std::make_shared<GetTransfer>(state, loop));
+void GetTransfer::Start(const std::shared_ptr<GETRequestState>& state, TransferQueue& queue) {
+    queue.Add(std::make_shared<GetTransfer>(state, queue));
 }
 
 std::size_t GetTransfer::OnBody(const char* data, std::size_t n) {
@@ -42,7 +42,7 @@ void GetTransfer::Finished(CURLcode code) noexcept {
         if (timedOut && state_->TimeoutRetry > 0) {
             --state_->TimeoutRetry;
             Engine::Debug::Log(fmt::format("下載逾時，重新下載檔案(剩餘{0}次): {1}", state_->TimeoutRetry, state_->URL));
-            Start(state_, loop_);
+            Start(state_, queue_);
             return;
         }
         state_->Deliver(Failure(code, httpError_), std::string());

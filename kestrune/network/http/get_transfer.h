@@ -11,7 +11,7 @@
 
 namespace Kestrune::Network::Http {
 
-class MultiLoop;
+class TransferQueue;
 
 // One text GET across its attempts.
 struct GETRequestState {
@@ -26,16 +26,16 @@ struct GETRequestState {
 
 class GetTransfer final : public Transfer {
 public:
-    static void Start(const std::shared_ptr<GETRequestState>& state, MultiLoop& loop);
+    static void Start(const std::shared_ptr<GETRequestState>& state, TransferQueue& queue);
 
-    GetTransfer(std::shared_ptr<GETRequestState> state, MultiLoop& loop);
+    GetTransfer(std::shared_ptr<GETRequestState> state, TransferQueue& queue);
     void Finished(CURLcode code) noexcept override;
 
 private:
     std::size_t OnBody(const char* data, std::size_t n) override;
 
     std::shared_ptr<GETRequestState> state_;
-    MultiLoop& loop_;
+    TransferQueue& queue_;
     long httpError_ = 0;
     std::string body_;
 };

@@ -14,6 +14,7 @@
 #include "kestrune/network/http/get_transfer.h"
 #include "kestrune/network/http/multi_loop.h"
 #include "kestrune/network/http/save_transfer.h"
+#include "kestrune/network/http/transfer_queue.h"
 
 namespace Kestrune::Network::Http {
 namespace {
@@ -128,7 +129,7 @@ void KesHttp::SyncGet(const std::string& url, OnResponseDelegate callback, std::
             delivered = true;
         };
         MultiLoop loop;
-        GetTransfer::Start(state, loop);
+        GetTransfer::Start(state, loop.Queue());
         while (!delivered) loop.RunOnce(std::chrono::seconds(1));
     } catch (...) {
         failure = std::current_exception();

@@ -1,11 +1,12 @@
 #pragma once
 // KesHttp: asynchronous and blocking text GETs and resumable file downloads over libcurl.
 //
-// Threads: Get and Save return at once. One client thread drives every transfer; progress and
-// chunk callbacks run on it, done and response callbacks run on the engine worker pool, one chain
-// per request (a callback of a request never runs concurrently with another of the same
-// request). SyncGet runs entirely on the caller's thread. Wrap callbacks with the helpers of
-// main_thread_callbacks.h to receive them on the main thread instead.
+// Threads: Get and Save return at once. Two client threads drive the transfers, each attempt on
+// one of them; progress and chunk callbacks run there (those of different downloads may run at the
+// same time), done and response callbacks run on the engine worker pool, one chain per request (a
+// callback of a request never runs concurrently with another of the same request). SyncGet runs
+// entirely on the caller's thread. Wrap callbacks with the helpers of main_thread_callbacks.h to
+// receive them on the main thread instead.
 //
 // TLS: set per transfer, never process-wide: TLS 1.2 or later, the peer certificate chain and
 // host name are verified against the system store or CertificateAuthorityFile().

@@ -8,30 +8,35 @@
 #include "engine/async/worker_pool.h"
 #include "engine/log/debug.h"
 #include "kestrune/network/http/transfer.h"
+#include "kestrune/network/http/transfer_queue.h"
 
 namespace Kestrune::Network::Http {
 namespace {
 
 std::atomic<int> gConnectionLimit{2};
 
-class ClientThread {
+class ClientThreads {
 public:
-    ClientThread() : thread_([this] { Run(); }) {}
-    ~ClientThread() {
-        stop_.store(true);
-        loop_.Wakeup();
-        thread_.join();
+    ClientThreads() {
+        for (int i = 0; i < kClientLoops; ++i) loops_.push_back(std::make_unique<MultiLoop>(queue_, i));
+        for (auto& loop : loops_) threads_.emplace_back([this, loop = loop.get()] { Run(*loop); });
     }
-    MultiLoop& Loop() noexcept { return loop_; }
+    ~ClientThreads() {
+        stop_.store(true);
+        for (auto& loop : loops_) loop->Wakeup();
+        for (auto& thread : threads_) thread.join();
+    }
+    TransferQueue& Queue() noexcept { return queue_; }
 
 private:
-    void Run() {
-        while (!stop_.load()) loop_.RunOnce(std::chrono::seconds(1));
+    void Run(MultiLoop& loop) {
+        while (!stop_.load()) loop.RunOnce(std::chrono::seconds(1));
     }
 
-    MultiLoop loop_;
+    TransferQueue queue_{kClientLoops};
+    std::vector<std::unique_ptr<MultiLoop>> loops_;
     std::atomic<bool> stop_{false};
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace
@@ -39,72 +44,63 @@ private:
 void MultiLoop::SetConnectionLimit(int limit) noexcept { gConnectionLimit.store(std::max(1, limit)); }
 int MultiLoop::ConnectionLimit() noexcept { return gConnectionLimit.load(); }
 
-MultiLoop::MultiLoop() : multi_(curl_multi_init()) {
+MultiLoop::MultiLoop()
+    : ownQueue_(std::make_unique<TransferQueue>(1)),
+      queue_(*ownQueue_),
+      index_(0),
+      multi_(curl_multi_init()) {
     if (!multi_) throw std::bad_alloc();
+    queue_.Attach(index_, this);
+}
+
+MultiLoop::MultiLoop(TransferQueue& queue, int index)
+    : queue_(queue), index_(index), multi_(curl_multi_init()) {
+    if (!multi_) throw std::bad_alloc();
+    queue_.Attach(index_, this);
 }
 
 MultiLoop::~MultiLoop() {
+    queue_.Attach(index_, nullptr);
     for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
     active_.clear();
     curl_multi_cleanup(multi_);
 }
 
-void MultiLoop::Add(std::shared_ptr<Transfer> transfer) {
-    {
-        std::lock_guard lock(mutex_);
-        incoming_.push_back(std::move(transfer));
-    }
-    Wakeup();
-}
+void MultiLoop::Add(std::shared_ptr<Transfer> transfer) { queue_.Add(std::move(transfer)); }
 
 void MultiLoop::Wakeup() noexcept { curl_multi_wakeup(multi_); }
 
-bool MultiLoop::Idle() {
-    std::lock_guard lock(mutex_);
-    return incoming_.empty() && active_.empty() && waiting_.empty();
-}
+bool MultiLoop::Idle() { return active_.empty() && queue_.Empty(); }
 
 void MultiLoop::Admit(std::vector<Completion>& finished) {
-    std::vector<std::shared_ptr<Transfer>> incoming;
-    {
-        std::lock_guard lock(mutex_);
-        incoming.swap(incoming_);
-    }
-    for (auto& transfer : incoming) waiting_[transfer->HostKey()].push_back(std::move(transfer));
-
     const int limit = ConnectionLimit();
     if (limit != appliedLimit_) {
         curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(limit));
         curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(std::max(limit * 2, 16)));
         appliedLimit_ = limit;
     }
-    for (auto it = waiting_.begin(); it != waiting_.end();) {
-        auto& queue = it->second;
-        int& running = running_[it->first];
-        while (!queue.empty() && running < limit) {
-            std::shared_ptr<Transfer> transfer = std::move(queue.front());
-            queue.pop_front();
-            if (transfer->TimeoutMs() == 0) {  // a zero time-out expires at once
-                finished.push_back({std::move(transfer), CURLE_OPERATION_TIMEDOUT, false});
-                continue;
-            }
-            transfer->Touch();
-            const CURLMcode added = curl_multi_add_handle(multi_, transfer->Easy());
-            if (added != CURLM_OK) {
-                finished.push_back({std::move(transfer), CURLE_FAILED_INIT, false});
-                continue;
-            }
-            ++running;
-            active_.emplace(transfer->Easy(), std::move(transfer));
+    queue_.Take(index_, limit, started_);
+    for (auto& transfer : started_) {
+        if (transfer->TimeoutMs() == 0) {  // a zero time-out expires at once
+            queue_.Release(index_, transfer->HostKey());
+            finished.push_back({std::move(transfer), CURLE_OPERATION_TIMEDOUT, false});
+            continue;
         }
-        it = queue.empty() ? waiting_.erase(it) : std::next(it);
+        transfer->Touch();
+        const CURLMcode added = curl_multi_add_handle(multi_, transfer->Easy());
+        if (added != CURLM_OK) {
+            queue_.Release(index_, transfer->HostKey());
+            finished.push_back({std::move(transfer), CURLE_FAILED_INIT, false});
+            continue;
+        }
+        active_.emplace(transfer->Easy(), std::move(transfer));
     }
+    started_.clear();
 }
 
 void MultiLoop::Release(const std::shared_ptr<Transfer>& transfer) {
     curl_multi_remove_handle(multi_, transfer->Easy());
-    auto running = running_.find(transfer->HostKey());
-    if (running != running_.end() && --running->second <= 0) running_.erase(running);
+    queue_.Release(index_, transfer->HostKey());
 }
 
 void MultiLoop::RunOnce(std::chrono::milliseconds maxWait) {
@@ -142,10 +138,10 @@ void MultiLoop::RunOnce(std::chrono::milliseconds maxWait) {
     curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::max<long long>(wait.count(), 0) + 1), nullptr);
 }
 
-MultiLoop& Client() {
-    Engine::Workers();  // the pool outlives the client thread that posts to it
-    static ClientThread client;
-    return client.Loop();
+TransferQueue& Client() {
+    Engine::Workers();  // the pool outlives the client threads that post to it
+    static ClientThreads client;
+    return client.Queue();
 }
 
 }  // namespace Kestrune::Network::Http

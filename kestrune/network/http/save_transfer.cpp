@@ -13,7 +13,7 @@
 #include "engine/async/worker_pool.h"
 #include "engine/log/debug.h"
 #include "kestrune/network/http/callbacks.h"
-#include "kestrune/network/http/multi_loop.h"
+#include "kestrune/network/http/transfer_queue.h"
 #include "kestrune/network/http/web_exception.h"
 
 namespace Kestrune::Network::Http {
@@ -25,15 +25,15 @@ constexpr long kReceiveBuffer = 128 * 1024;
 
 }  // namespace
 
-SaveTransfer::SaveTransfer(std::shared_ptr<SaveRequestState> state, MultiLoop& loop)
-    : Transfer(state->URL(), state->Timeout()), state_(std::move(state)), loop_(loop) {
+SaveTransfer::SaveTransfer(std::shared_ptr<SaveRequestState> state, TransferQueue& queue)
+    : Transfer(state->URL(), state->Timeout()), state_(std::move(state)), queue_(queue) {
     curl_easy_setopt(Easy(), CURLOPT_BUFFERSIZE, kReceiveBuffer);
 }
 
-void SaveTransfer::Start(const std::shared_ptr<SaveRequestState>& state, bool resume, MultiLoop& loop) {
-    auto transfer = std::make_shared<SaveTransfer>(state, loop);
+void SaveTransfer::Start(const std::shared_ptr<SaveRequestState>& state, bool resume, TransferQueue& queue) {
+    auto transfer = std::make_shared<SaveTransfer>(state, queue);
     if (resume) transfer->Resume();
-    loop.Add(std::move(transfer));
+    queue.Add(std::move(transfer));
 }
 
 void SaveTransfer::Resume() {
@@ -176,7 +176,7 @@ bool SaveTransfer::Retry(const std::exception_ptr& failure) {
         CloseAttempt();
         std::error_code error;
         fs::remove(state_->SavePath(), error);
-        Start(state_, false, loop_);
+        Start(state_, false, queue_);
         return true;
     }
     if (httpStatus != 0) Engine::Debug::LogError("HttpStatusCode:" + HttpStatusName(httpStatus));
@@ -185,7 +185,7 @@ bool SaveTransfer::Retry(const std::exception_ptr& failure) {
         const int left = --state_->timeoutRetry_;
         Engine::Debug::Log(fmt::format("下載逾時，重新下載檔案(剩餘{0}次): {1}", left, Url()));
         CloseAttempt();
-        Start(state_, true, loop_);
+        Start(state_, true, queue_);
         return true;
     }
     Engine::Debug::LogError(fmt::format("WebException:{0}", StatusName(status)));

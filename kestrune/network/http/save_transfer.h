@@ -8,15 +8,15 @@
 
 namespace Kestrune::Network::Http {
 
-class MultiLoop;
+class TransferQueue;
 
 class SaveTransfer final : public Transfer {
 public:
     // Builds an attempt; with `resume`, appends to an existing file from its length. Throws when
     // the request cannot be built or the partial file cannot be opened.
-    static void Start(const std::shared_ptr<SaveRequestState>& state, bool resume, MultiLoop& loop);
+    static void Start(const std::shared_ptr<SaveRequestState>& state, bool resume, TransferQueue& queue);
 
-    SaveTransfer(std::shared_ptr<SaveRequestState> state, MultiLoop& loop);
+    SaveTransfer(std::shared_ptr<SaveRequestState> state, TransferQueue& queue);
     void Finished(CURLcode code) noexcept override;
 
 private:
@@ -36,7 +36,7 @@ private:
     void CloseAttempt();
 
     std::shared_ptr<SaveRequestState> state_;
-    MultiLoop& loop_;
+    TransferQueue& queue_;
     bool ranged_ = false;
     bool started_ = false;
     bool interrupted_ = false;

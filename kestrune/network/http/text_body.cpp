@@ -1,6 +1,7 @@
 #include "kestrune/network/http/text_body.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "kestrune/network/buffer/text_encoding.h"
 
@@ -17,6 +18,13 @@ std::string DecodeTextBody(const std::string& body) {
     } else if (body.starts_with("\xFE\xFF")) {
         encoding = TextEncoding::BigEndianUnicode;
         skip = 2;
+    }
+    if (encoding == TextEncoding::UTF8) {
+        // Plain ASCII decodes to itself: skip the round trip through UTF-16.
+        const std::string_view rest = std::string_view(body).substr(skip);
+        bool ascii = true;
+        for (const char c : rest) ascii &= static_cast<unsigned char>(c) < 0x80;
+        if (ascii) return std::string(rest);
     }
     std::u16string wide;
     TextCodec::Decode(encoding, reinterpret_cast<const std::uint8_t*>(body.data()) + skip, body.size() - skip, wide);

@@ -1,7 +1,14 @@
 #include "kestrune/rendering/mesh_baker/mesh_baker.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
+
 #include <exception>
 #include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/lifecycle.h"
 #include "engine/core/runtime.h"
@@ -68,26 +75,44 @@ Engine::GameObject* Mbk_MeshBaker::Bake() {
     Engine::Transform* root = Mbk_NodeUtil::RecreateChild(m_transform, "__AllBaked");
     TakeStorageOfRecordedMeshes();
     ReleaseRuntimeAssets();
-    util::Mbk_Collecor collector;
+    util::Mbk_Collecor& collector = m_collector;
+    collector.Clear();
     collector.Collect(*this, m_regionSize);
-    std::vector<util::Mbk_BakeGroup> groups = collector.Groups();
+    std::vector<util::Mbk_BakeGroup> groups = collector.TakeGroups();
     bool anySkinned = false;
     for (const auto& g : groups) anySkinned |= g.IsSkinned();
     const bool separateShadow = anySkinned ? false : m_seprateShadow;
     std::vector<Engine::CombineInstance> all;
+    // Every group's objects and meshes are made first; the combines of all groups then run on
+    // oneTBB while this thread switches the source renderers off.
+    if (m_entries.size() < groups.size()) m_entries.resize(groups.size());
+    std::vector<PendingChunk> chunks;
     int k = 0;
-    for (util::Mbk_BakeGroup& g : groups) {
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+        util::Mbk_BakeGroup& g = groups[gi];
         if (g.Count() == 0) continue;
         Engine::Transform* groupRoot = Mbk_NodeUtil::CreateChild(root, "__mt_" + std::to_string(k));
-        std::vector<Engine::CombineInstance> entries = g.ToCombineInstances();
+        std::vector<Engine::CombineInstance>& entries = m_entries[gi];
+        g.ToCombineInstances(entries);
         const bool skinned = g.IsSkinned();
         if (skinned) g.GatherSkin();
-        CombineList(groupRoot, entries, g.m_sharedMaterial.Get(), skinned, g.m_bindPoses, g.m_bones,
-                    g.m_boneOffsets);
-        all.insert(all.end(), entries.begin(), entries.end());
+        PrepareChunks(groupRoot, entries, g.m_sharedMaterial.Get(), skinned, g.m_bindPoses, g.m_bones,
+                      g.m_boneOffsets, chunks);
+        if (separateShadow) all.insert(all.end(), entries.begin(), entries.end());
         ++k;
     }
-    for (const util::Mbk_BakeGroup& g : groups) DisableMeshRenderers(g);
+    {
+        tbb::task_group combining;
+        combining.run([&] { RunChunks(chunks); });
+        try {
+            for (const util::Mbk_BakeGroup& g : groups) DisableMeshRenderers(g);
+        } catch (...) {
+            combining.wait();
+            throw;
+        }
+        combining.wait();
+    }
+    FinishChunks(chunks);
     if (separateShadow) {
         try {
             std::vector<Engine::MeshRenderer*> below;
@@ -103,7 +128,8 @@ Engine::GameObject* Mbk_MeshBaker::Bake() {
             Engine::Debug::LogError(std::string("Error occured in baking shadow object \n ") + e.what());
         }
     }
-    collector.Clear();
+    collector.Recycle(groups);
+    for (auto& entries : m_entries) entries.clear();
     m_spareArrays.clear();
     m_nextSpare = 0;
     if (OnBaked) OnBaked();
@@ -118,14 +144,19 @@ void Mbk_MeshBaker::TakeStorageOfRecordedMeshes() {
             mesh->SwapArrays(m_spareArrays.emplace_back());
 }
 
-void Mbk_MeshBaker::GiveStorage(Engine::Mesh& mesh) {
-    if (m_nextSpare >= m_spareArrays.size()) return;
-    // The vertex arrays keep their (consistent) sizes, so the combine that overwrites them need
-    // not clear them first; without indices the swap has nothing to check.
-    Engine::MeshArrays& arrays = m_spareArrays[m_nextSpare++];
-    arrays.triangles.clear();
+Engine::MeshArrays* Mbk_MeshBaker::NextSpare() {
+    return m_nextSpare < m_spareArrays.size() ? &m_spareArrays[m_nextSpare++] : nullptr;
+}
+
+void Mbk_MeshBaker::GiveStorage(Engine::Mesh& mesh, Engine::MeshArrays& arrays) {
+    // The arrays keep their sizes, consistent as the mesh they came from had them, so the combine
+    // that overwrites them need not clear (zero-fill) them first.
     arrays.bindposes.clear();
-    mesh.SwapArrays(arrays);
+    try {
+        mesh.SwapArrays(arrays);
+    } catch (const std::invalid_argument&) {
+        // Not consistent after all: the mesh stays empty and the combine allocates.
+    }
 }
 
 std::vector<std::pair<int, int>> Mbk_MeshBaker::Chunks(const std::vector<int>& counts) {
@@ -159,6 +190,18 @@ void Mbk_MeshBaker::CombineList(Engine::Transform* root, const std::vector<Engin
                                 const std::vector<Engine::Matrix4x4>& bindPoses,
                                 const std::vector<Engine::Ref<Engine::Transform>>& bones,
                                 const std::vector<int>& boneOffsets) {
+    std::vector<PendingChunk> chunks;
+    PrepareChunks(root, entries, material, isSkinned, bindPoses, bones, boneOffsets, chunks);
+    RunChunks(chunks);
+    FinishChunks(chunks);
+}
+
+void Mbk_MeshBaker::PrepareChunks(Engine::Transform* root,
+                                  const std::vector<Engine::CombineInstance>& entries,
+                                  Engine::Material* material, bool isSkinned,
+                                  const std::vector<Engine::Matrix4x4>& bindPoses,
+                                  const std::vector<Engine::Ref<Engine::Transform>>& bones,
+                                  const std::vector<int>& boneOffsets, std::vector<PendingChunk>& out) {
     std::vector<int> counts;
     counts.reserve(entries.size());
     for (const auto& e : entries) counts.push_back(e.mesh ? e.mesh->vertexCount() : 0);
@@ -170,52 +213,95 @@ void Mbk_MeshBaker::CombineList(Engine::Transform* root, const std::vector<Engin
                                   "' has no bones; it is baked as a static mesh");
     int n = 0;
     for (const auto& [first, last] : Chunks(counts)) {
-        Engine::Transform* child = Mbk_NodeUtil::CreateChild(root, rootName + "__Baked_" + std::to_string(n));
+        Engine::Transform* child =
+            Mbk_NodeUtil::CreateChild(root, rootName + "__Baked_" + std::to_string(n++));
         auto owned = std::make_unique<Engine::Mesh>();
         owned->SetName("Baked_Mesh_" + rootName);
         Engine::Mesh* mesh = Engine::Runtime::Current().lifecycle().Adopt(std::move(owned));
         MarkRuntimeAsset(mesh);
-        GiveStorage(*mesh);
-        const std::span<const Engine::CombineInstance> part(entries.data() + first,
-                                                            static_cast<size_t>(last - first + 1));
-        bool combined = false;
-        try {
-            mesh->CombineMeshes(part, true, true);
-            combined = true;
-            if (skinned && !mesh->boneWeights().empty() && !boneOffsets.empty()) {
-                std::vector<Engine::BoneWeight> weights = mesh->boneWeights();
-                size_t v = 0;
-                for (int e = first; e <= last; ++e) {
-                    const int offset = static_cast<size_t>(e) < boneOffsets.size() ? boneOffsets[e] : 0;
-                    for (int j = 0; j < entries[e].mesh->vertexCount(); ++j, ++v) {
-                        Engine::BoneWeight& w = weights[v];
-                        w.boneIndex0 += offset;
-                        w.boneIndex1 += offset;
-                        w.boneIndex2 += offset;
-                        w.boneIndex3 += offset;
-                    }
-                }
-                mesh->SetBoneWeights(std::move(weights));
-            }
-        } catch (const std::exception& e) {
-            if (!combined) mesh->Clear();  // as a new mesh would be, not the storage it was given
-            Engine::Debug::LogError("Error occured in baking " + std::to_string(last - first + 1) +
-                                    " items \n " + e.what());
-        }
         Engine::GameObject* go = child->gameObject();
-        if (skinned) {
-            auto* r = go->AddComponent<Engine::SkinnedMeshRenderer>();
-            mesh->RecalculateBounds();
-            r->sharedMesh = mesh;
-            r->SetSharedMaterial(material);
-            mesh->SetBindposes(bindPoses);
-            r->bones = bones;
-        } else {
+        // A static chunk's renderer only holds the mesh, so it is added before the combine.
+        if (!skinned) {
             go->AddComponent<Engine::MeshFilter>()->sharedMesh = mesh;
             go->AddComponent<Engine::MeshRenderer>()->sharedMaterial = material;
+            go->SetLayer(root->gameObject()->layer());
         }
-        go->SetLayer(root->gameObject()->layer());
-        ++n;
+        PendingChunk chunk;
+        chunk.entries = &entries;
+        chunk.first = first;
+        chunk.last = last;
+        chunk.go = go;
+        chunk.mesh = mesh;
+        chunk.storage = NextSpare();
+        chunk.material = material;
+        chunk.skinned = skinned;
+        chunk.layer = root->gameObject()->layer();
+        chunk.bindPoses = &bindPoses;
+        chunk.bones = &bones;
+        chunk.boneOffsets = &boneOffsets;
+        out.push_back(std::move(chunk));
+    }
+}
+
+void Mbk_MeshBaker::CombineChunk(PendingChunk& chunk) {
+    Engine::Mesh* mesh = chunk.mesh;
+    if (chunk.storage) GiveStorage(*mesh, *chunk.storage);
+    const std::vector<Engine::CombineInstance>& entries = *chunk.entries;
+    const int first = chunk.first, last = chunk.last;
+    try {
+        const std::span<const Engine::CombineInstance> part(entries.data() + first,
+                                                            static_cast<size_t>(last - first + 1));
+        mesh->CombineMeshes(part, true, true);
+        chunk.combined = true;
+        const std::vector<int>& boneOffsets = *chunk.boneOffsets;
+        if (chunk.skinned && !mesh->boneWeights().empty() && !boneOffsets.empty()) {
+            std::vector<Engine::BoneWeight> weights = mesh->boneWeights();
+            size_t v = 0;
+            for (int e = first; e <= last; ++e) {
+                const int offset = static_cast<size_t>(e) < boneOffsets.size() ? boneOffsets[e] : 0;
+                for (int j = 0; j < entries[e].mesh->vertexCount(); ++j, ++v) {
+                    Engine::BoneWeight& w = weights[v];
+                    w.boneIndex0 += offset;
+                    w.boneIndex1 += offset;
+                    w.boneIndex2 += offset;
+                    w.boneIndex3 += offset;
+                }
+            }
+            mesh->SetBoneWeights(std::move(weights));
+        }
+    } catch (const std::exception& e) {
+        chunk.failed = true;
+        chunk.error = e.what();
+    }
+}
+
+void Mbk_MeshBaker::RunChunks(std::vector<PendingChunk>& chunks) {
+    // Each combine touches only its own mesh and the spare arrays it takes, and reads the sources.
+    if (chunks.size() == 1) return CombineChunk(chunks.front());
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, chunks.size(), 1),
+                      [&](const tbb::blocked_range<size_t>& r) {
+                          for (size_t c = r.begin(); c != r.end(); ++c) CombineChunk(chunks[c]);
+                      });
+}
+
+void Mbk_MeshBaker::FinishChunks(std::vector<PendingChunk>& chunks) {
+    for (PendingChunk& chunk : chunks) {
+        Engine::Mesh* mesh = chunk.mesh;
+        if (chunk.failed) {
+            if (!chunk.combined) mesh->Clear();  // as a new mesh would be, not the storage it was given
+            Engine::Debug::LogError("Error occured in baking " +
+                                    std::to_string(chunk.last - chunk.first + 1) + " items \n " +
+                                    chunk.error);
+        }
+        if (!chunk.skinned) continue;
+        Engine::GameObject* go = chunk.go;
+        auto* r = go->AddComponent<Engine::SkinnedMeshRenderer>();
+        mesh->RecalculateBounds();
+        r->sharedMesh = mesh;
+        r->SetSharedMaterial(chunk.material);
+        mesh->SetBindposes(*chunk.bindPoses);
+        r->bones = *chunk.bones;
+        go->SetLayer(chunk.layer);
     }
 }
 

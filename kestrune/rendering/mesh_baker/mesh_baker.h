@@ -75,13 +75,48 @@ public:
     static std::vector<std::pair<int, int>> Chunks(const std::vector<int>& vertexCounts);
 
 private:
+    // A chunk being baked: its object and mesh, what its combine reads and how it went.
+    struct PendingChunk {
+        const std::vector<Engine::CombineInstance>* entries = nullptr;
+        int first = 0, last = 0;  // entry range
+        Engine::GameObject* go = nullptr;
+        Engine::Mesh* mesh = nullptr;
+        Engine::MeshArrays* storage = nullptr;  // spare arrays for the mesh, or null
+        Engine::Material* material = nullptr;
+        bool skinned = false;
+        int layer = 0;
+        const std::vector<Engine::Matrix4x4>* bindPoses = nullptr;
+        const std::vector<Engine::Ref<Engine::Transform>>* bones = nullptr;
+        const std::vector<int>* boneOffsets = nullptr;
+        bool combined = false, failed = false;
+        std::string error;  // what the combine or the weight shift threw
+    };
+    // CombineList in three steps: the objects and meshes in chunk order (a static chunk gets its
+    // renderer at once), the combines on oneTBB (any thread; each touches only its own chunk),
+    // then in chunk order the failures logged and the skinned renderers added.
+    void PrepareChunks(Engine::Transform* root, const std::vector<Engine::CombineInstance>& entries,
+                       Engine::Material* sharedMaterial, bool isSkinned,
+                       const std::vector<Engine::Matrix4x4>& bindPoses,
+                       const std::vector<Engine::Ref<Engine::Transform>>& bones,
+                       const std::vector<int>& boneOffsets, std::vector<PendingChunk>& out);
+    static void CombineChunk(PendingChunk& chunk);
+    static void RunChunks(std::vector<PendingChunk>& chunks);
+    static void FinishChunks(std::vector<PendingChunk>& chunks);
+
     // The arrays of the meshes a new bake replaces: emptied, they hold the new meshes, in the
     // order they were made, so a repeated bake writes into memory it already has.
     void TakeStorageOfRecordedMeshes();
-    void GiveStorage(Engine::Mesh& mesh);
+    // The next spare arrays in order, or null when none are left.
+    Engine::MeshArrays* NextSpare();
+    // Hands `arrays` to an empty new mesh (any thread; touches only the two).
+    static void GiveStorage(Engine::Mesh& mesh, Engine::MeshArrays& arrays);
 
     std::vector<Engine::MeshArrays> m_spareArrays;
     size_t m_nextSpare = 0;
+    // Kept between bakes, so a repeated bake reuses their memory: the collector and the entries
+    // of each group.
+    util::Mbk_Collecor m_collector;
+    std::vector<std::vector<Engine::CombineInstance>> m_entries;  // per group
 };
 
 }  // namespace mbk::opt::bake

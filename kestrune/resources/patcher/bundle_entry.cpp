@@ -42,10 +42,7 @@ void ResourcePatcher::OnBundleList(const PatchInfoPtr& info, const std::string* 
             totalCount_ += static_cast<int32_t>(remote.ResourceInfos.size());
         }
         downloadSize_ = 0;
-        {
-            std::lock_guard guard(downloadingSizeSync_);
-            downloadingSize_ = 0;
-        }
+        downloadingSize_ = 0;
         int64_t size = 0;
         for (const auto& [key, record] : remote.ResourceInfos) {
             const auto found = local->ResourceInfos.find(key);
@@ -89,13 +86,20 @@ void ResourcePatcher::OnBundleList(const PatchInfoPtr& info, const std::string* 
 }
 
 bool ResourcePatcher::WaitWhileSuspended() {
+    std::unique_lock guard(suspendLock_);
     suspended_ = true;
     needGetDownloadSize_ = true;
-    while (suspended_) {
-        if (aborted_) return false;
-        std::this_thread::sleep_for(10ms);
-    }
+    // Woken by ContinuePatch; the time-out bounds how late an abort is seen.
+    while (suspended_ && !aborted_) resumed_.wait_for(guard, 10ms);
     return !aborted_;
+}
+
+void ResourcePatcher::ContinuePatch() {
+    {
+        std::lock_guard guard(suspendLock_);
+        suspended_ = false;
+    }
+    resumed_.notify_all();
 }
 
 void ResourcePatcher::ScheduleBundles(PatchInfoPtr info, std::shared_ptr<LocalResourceContainer> local,
@@ -141,16 +145,23 @@ void ResourcePatcher::ScheduleBundles(PatchInfoPtr info, std::shared_ptr<LocalRe
                 downloadingInfos_[download->Name] = download;
             }
         }
+        // The fewest finished units that move the window (the step grows with them).
+        int32_t wakeAfter = 0;
+        while (wakeAfter < maxQueuedHttpRequest_ &&
+               !EvaluateWindow(maxQueuedHttpRequest_, needEnqueueHttpRequest_, wakeAfter, end, total).proceed)
+            ++wakeAfter;
         WindowStep step;
         for (;;) {
             {
-                // Woken as units finish; the time-out bounds how late an abort is seen.
+                // Woken once that many units finished; the time-out bounds how late an abort is seen.
                 std::unique_lock guard(patchCountLock_);
+                windowWakeAt_ = baseline + wakeAfter;
                 unitFinished_.wait_for(guard, 10ms, [&] {
                     step = EvaluateWindow(maxQueuedHttpRequest_, needEnqueueHttpRequest_, patchedCount_ - baseline,
                                           end, total);
                     return step.proceed || aborted_;
                 });
+                windowWakeAt_ = 0;
                 if (step.proceed) baseline = patchedCount_;
             }
             if (aborted_) {

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -16,6 +17,11 @@ namespace Kestrune::Resource {
 namespace fs = std::filesystem;
 namespace {
 
+// Renames into one folder queue for its lock in the kernel, where a waiter spins while the holder
+// runs: finished downloads of the same folder, processed on several workers at once, burnt a tenth
+// of the patch's CPU there. They take turns here instead, asleep while they wait.
+std::mutex gRenameLock;
+
 void CreateEmptyFile(const std::string& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) throw std::runtime_error("cannot create " + path);
@@ -26,7 +32,9 @@ void CreateEmptyFile(const std::string& path) {
 std::shared_ptr<Network::Http::SaveRequestState> ResourcePatcher::StartDownload(const PatchInfoPtr& info) {
     const std::string partial = PartialPath(info->LocalPath);
     std::error_code ec;
-    if (info->DownloadSize == 0) fs::remove(partial, ec);  // only a known partial download resumes
+    // Only a known partial download resumes. Looked up first: an unlink, even of a missing file,
+    // waits for the folder's lock, which the downloads being created and renamed there hold.
+    if (info->DownloadSize == 0 && FileLength(partial)) fs::remove(partial, ec);
     fs::create_directories(fs::path(partial).parent_path(), ec);
     std::weak_ptr<ResourcePatcher> weak = weak_from_this();
     return Network::Http::KesHttp::Save(
@@ -48,8 +56,7 @@ std::shared_ptr<Network::Http::SaveRequestState> ResourcePatcher::StartDownload(
 void ResourcePatcher::OnProgress(const PatchInfoPtr& info, int64_t fileSize, int64_t totalSize) {
     const int64_t increase = fileSize - info->DownloadSize;
     info->DownloadSize = fileSize;  // FullSize stays the list's: the file is checked against it
-    std::lock_guard guard(downloadingSizeSync_);
-    downloadingSize_ += increase;
+    downloadingSize_.fetch_add(increase);  // from every client thread, per chunk: no lock
 }
 
 void ResourcePatcher::DropInFlight(const PatchInfoPtr& info) {
@@ -116,6 +123,7 @@ void ResourcePatcher::Process(const PatchInfoPtr& info) {
         Compression::KesCompress::Decompress(partial, info->LocalPath);
         fs::remove(partial);
     } else {
+        std::lock_guard guard(gRenameLock);
         fs::rename(partial, info->LocalPath);
     }
     if (!info->SaveList || !info->Container) return;
@@ -126,6 +134,7 @@ void ResourcePatcher::Process(const PatchInfoPtr& info) {
         if (found != downloadingInfos_.end() && found->second == info) downloadingInfos_.erase(found);
         listWriter_.MarkDirty(info->Container);
     }
+    if (patchedCount_ + 1 >= totalCount_) listWriter_.Hurry();  // the last file: nothing joins its write
     listWriter_.Flush();
 }
 
@@ -138,10 +147,7 @@ void ResourcePatcher::RunBinariesStage(std::vector<PatchInfoPtr> queued) {
         binariesInFlight_.clear();
     }
     downloadSize_ = 0;
-    {
-        std::lock_guard guard(downloadingSizeSync_);
-        downloadingSize_ = 0;
-    }
+    downloadingSize_ = 0;
     downloadSize_ = size;
     if (!WaitWhileSuspended()) return;
     for (const auto& info : queued) {

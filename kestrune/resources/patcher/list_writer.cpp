@@ -1,7 +1,5 @@
 #include "kestrune/resources/patcher/list_writer.h"
 
-#include <thread>
-
 #include "kestrune/resources/settings/resource_files.h"
 
 namespace Kestrune::Resource {
@@ -23,7 +21,11 @@ void ListWriter::Flush() {
             busy_ = true;
         }
         // Without the lock: changes made meanwhile join this write.
-        std::this_thread::sleep_until(lastWrite_ + kInterval);
+        {
+            std::unique_lock wait(hurryLock_);
+            hurried_.wait_until(wait, lastWrite_ + kInterval, [this] { return hurry_; });
+            hurry_ = false;
+        }
         {
             std::lock_guard guard(lock_);
             dirty_ = false;
@@ -41,6 +43,14 @@ void ListWriter::Flush() {
         }
         lastWrite_ = std::chrono::steady_clock::now();
     }
+}
+
+void ListWriter::Hurry() {
+    {
+        std::lock_guard guard(hurryLock_);
+        hurry_ = true;
+    }
+    hurried_.notify_all();
 }
 
 }  // namespace Kestrune::Resource

@@ -2,9 +2,11 @@
 // Writes a local resource list after changes, one writer at a time: a change made while another
 // thread writes is picked up by that writer's next round, so every change reaches the file and
 // the file always holds a consistent snapshot. A writer waits until kInterval has passed since its
-// last write, so the changes of that time reach the file in one write.
+// last write, so the changes of that time reach the file in one write, unless it is told that no
+// more changes are coming.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +29,9 @@ public:
     // Without the container lock: writes until no change is pending, unless another thread is
     // writing already. Throws what the file write throws.
     void Flush();
+    // Any thread: no change is expected soon, so the pending or next write need not wait for the
+    // interval to pass.
+    void Hurry();
     // A write is pending or running.
     bool Busy() const { return busy_.load(); }
 
@@ -39,6 +44,9 @@ private:
     std::string text_;
     std::chrono::steady_clock::time_point lastWrite_{};
     std::atomic<bool> busy_{false};
+    std::mutex hurryLock_;
+    std::condition_variable hurried_;
+    bool hurry_ = false;
 };
 
 }  // namespace Kestrune::Resource

@@ -47,10 +47,7 @@ void ResourcePatcher::SetPatchingName(std::string name) {
     patchingName_ = std::move(name);
 }
 
-int64_t ResourcePatcher::DownloadingSize() const {
-    std::lock_guard guard(downloadingSizeSync_);
-    return downloadingSize_;
-}
+int64_t ResourcePatcher::DownloadingSize() const { return downloadingSize_; }
 
 bool ResourcePatcher::IsWaiting() const { return waiting_ || patchedCount_ < totalCount_ || listWriter_.Busy(); }
 
@@ -91,12 +88,16 @@ void ResourcePatcher::Count(int units) {
 }
 
 void ResourcePatcher::Finish(std::optional<std::pair<PatcherStatus, std::string>> error) {
+    bool wake = false;
     {
         std::lock_guard guard(patchCountLock_);
         if (error) errors_.push_back(std::move(*error));
         ++patchedCount_;
+        wake = patchedCount_ >= windowWakeAt_;
     }
-    unitFinished_.notify_all();
+    // The last unit: no change joins a pending list write any more.
+    if (patchedCount_ >= totalCount_) listWriter_.Hurry();
+    if (wake) unitFinished_.notify_all();
     waiting_ = false;
 }
 

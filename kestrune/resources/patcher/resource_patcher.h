@@ -7,7 +7,7 @@
 // Threads: the driver is a main-thread routine; list and download callbacks run on HTTP worker
 // threads; a bundle entry's scheduling and the binaries stage run on threads of their own.
 // Locks: patchCountLock_ (counts, errors, queued files, keep-sets, binaries downloads),
-// downloadingSizeSync_, localContainerLock_ (local lists and bundle downloads in flight; may take
+// localContainerLock_ (local lists and bundle downloads in flight; may take
 // patchCountLock_).
 #include <atomic>
 #include <condition_variable>
@@ -41,7 +41,7 @@ public:
 
     void StartPatch(std::function<void()> onPatchedHandler, std::function<void(int64_t)> onDownloadSize,
                     PatchErrorHandler onError) override;
-    void ContinuePatch() override { suspended_ = false; }
+    void ContinuePatch() override;
     bool IsPatching() const override { return isPatching_; }
     int32_t PatchedCount() const override { return patchedCount_; }
     int32_t TotalCount() const override { return totalCount_; }
@@ -79,6 +79,7 @@ private:
     void OnBundleList(const PatchInfoPtr& info, const std::string* text);  // null: the request failed
     void ScheduleBundles(PatchInfoPtr info, std::shared_ptr<LocalResourceContainer> local,
                          std::vector<PatchInfoPtr> downloads);
+    // Until ContinuePatch (true) or an abort (false).
     bool WaitWhileSuspended();
     // The client's own files that may sit in a binaries folder: every entry's local list and check
     // list, the saved delivery-network choice and the saved sound settings (sweep keys).
@@ -99,8 +100,8 @@ private:
     std::atomic<bool> isPatching_{false};
     std::vector<std::pair<PatcherStatus, std::string>> errors_;
     mutable std::mutex patchCountLock_;
-    std::condition_variable unitFinished_;  // with patchCountLock_: patchedCount_ grew
-    mutable std::mutex downloadingSizeSync_;
+    std::condition_variable unitFinished_;  // with patchCountLock_: patchedCount_ reached windowWakeAt_
+    int32_t windowWakeAt_ = 0;  // under patchCountLock_: the count the download window waits for
     std::recursive_mutex localContainerLock_;  // a download failing as it starts reports at once
     std::map<std::string, PatchInfoPtr> downloadingInfos_;
     std::vector<PatchInfoPtr> concentratedPatches_;
@@ -112,10 +113,12 @@ private:
     std::atomic<int32_t> patchedCount_{0};
     std::atomic<int32_t> totalCount_{0};
     std::atomic<bool> waiting_{false};
-    std::atomic<bool> suspended_{false};
+    std::mutex suspendLock_;
+    std::condition_variable resumed_;  // with suspendLock_: suspended_ was cleared
+    bool suspended_ = false;
     std::atomic<bool> needGetDownloadSize_{false};
     std::atomic<int64_t> downloadSize_{0};
-    int64_t downloadingSize_ = 0;
+    std::atomic<int64_t> downloadingSize_{0};
     std::atomic<bool> aborted_{false};
     std::function<void()> onPatchedHandler_;
     PatchErrorHandler onError_;

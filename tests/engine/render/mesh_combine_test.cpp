@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
+#include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/math/matrix4x4.h"
+#include "engine/render/combine_chunks.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
@@ -121,6 +125,126 @@ TEST(MeshCombineTest, WritesIntoTheStorageItHoldsAndCanCombineItself) {
     EXPECT_EQ(reused.vertices()[9], Vector3(1, 2, 0));
     EXPECT_EQ(reused.triangles(), (std::vector<int>{0, 1, 2, 4, 6, 7, 8, 9, 10}));
     EXPECT_NEAR(reused.bounds().max().y, 3, 1e-6f);
+}
+
+// A set of sources big enough to be split: every channel, varied sizes, submeshes and placings
+// (rotations, non-uniform scales, a mirror).
+struct ManySources {
+    std::vector<std::unique_ptr<Mesh>> meshes;
+    std::vector<CombineInstance> sources;
+
+    ManySources() {
+        for (int m = 0; m < 7; ++m) {
+            auto mesh = std::make_unique<Mesh>();
+            const int n = 900 + 350 * m;
+            std::vector<Vector3> v(n), nrm(n);
+            std::vector<Vector4> tan(n);
+            std::vector<Color> col(n);
+            std::vector<Vector2> uv(n);
+            std::vector<BoneWeight> bw(n);
+            for (int i = 0; i < n; ++i) {
+                const float f = static_cast<float>(i);
+                v[i] = Vector3(std::sin(f) * 3, f * 0.01f - m, std::cos(f * 0.7f));
+                nrm[i] = Vector3(std::cos(f), 0.5f, std::sin(f)).normalized();
+                tan[i] = Vector4(1, 0, 0, i % 2 ? 1.0f : -1.0f);
+                col[i] = Color(f / n, 0, 1, 1);
+                uv[i] = Vector2(f / n, 1 - f / n);
+                bw[i].boneIndex0 = i % 3;
+                bw[i].weight0 = 1;
+            }
+            mesh->SetVertices(v);
+            mesh->SetNormals(nrm);
+            mesh->SetTangents(tan);
+            mesh->SetColors(col);
+            mesh->SetUv(uv);
+            mesh->SetBoneWeights(bw);
+            mesh->SetSubMeshCount(2);
+            std::vector<int> first, second;
+            for (int i = 0; i + 2 < n; i += 3)
+                (i % 2 ? second : first).insert((i % 2 ? second : first).end(), {i, i + 1, i + 2});
+            mesh->SetSubMeshTriangles(0, first);
+            mesh->SetSubMeshTriangles(1, second);
+            meshes.push_back(std::move(mesh));
+        }
+        for (int s = 0; s < 60; ++s) {
+            const Vector3 scale =
+                s % 5 == 0 ? Vector3(-1, 2, 0.5f) : (s % 3 == 0 ? Vector3(2, 2, 2) : Vector3::one);
+            sources.push_back({meshes[s % meshes.size()].get(), s % 2,
+                               Matrix4x4::TRS(Vector3(s * 1.5f, -s * 0.25f, s % 4),
+                                              Quaternion::Euler(s * 7.0f, s * 13.0f, 0), scale)});
+        }
+    }
+};
+
+std::unique_ptr<Mesh> CombinedOnThreads(const std::vector<CombineInstance>& sources, int threads,
+                                        bool merge) {
+    auto out = std::make_unique<Mesh>();
+    tbb::task_arena(threads).execute([&] { out->CombineMeshes(sources, merge); });
+    return out;
+}
+
+TEST(MeshCombineTest, ChunksOfWholeSourcesCoverEverySourceOnce) {
+    const ManySources set;
+    size_t vertices = 0, indices = 0;
+    for (const CombineInstance& c : set.sources) {
+        vertices += static_cast<size_t>(c.mesh->vertexCount());
+        indices += static_cast<size_t>(c.mesh->GetSubMesh(c.subMeshIndex).indexCount);
+    }
+    CombineChunks chunks;
+    chunks.Plan(set.sources, vertices, 4);
+    ASSERT_EQ(chunks.count(), 4u);
+    size_t v = 0, i = 0, s = 0;
+    for (size_t c = 0; c < chunks.count(); ++c) {
+        EXPECT_EQ(chunks.bound(c).source, s);
+        EXPECT_EQ(chunks.bound(c).vertex, v);
+        EXPECT_EQ(chunks.bound(c).index, i);
+        ASSERT_LT(s, chunks.bound(c + 1).source);  // no empty chunk
+        for (; s < chunks.bound(c + 1).source; ++s) {
+            v += static_cast<size_t>(set.sources[s].mesh->vertexCount());
+            i += static_cast<size_t>(set.sources[s].mesh->GetSubMesh(set.sources[s].subMeshIndex).indexCount);
+        }
+    }
+    EXPECT_EQ(chunks.bound(chunks.count()).source, set.sources.size());
+    EXPECT_EQ(chunks.bound(chunks.count()).vertex, vertices);
+    EXPECT_EQ(chunks.bound(chunks.count()).index, indices);
+
+    chunks.Plan(set.sources, vertices, 1);  // one thread, or too few vertices: one chunk
+    EXPECT_EQ(chunks.count(), 1u);
+    chunks.Plan(set.sources, vertices, 8, vertices);
+    EXPECT_EQ(chunks.count(), 1u);
+    chunks.Plan({}, 0, 8);
+    EXPECT_EQ(chunks.count(), 1u);
+}
+
+TEST(MeshCombineTest, ACombineSplitBetweenThreadsEqualsTheSequentialOne) {
+    const ManySources set;
+    for (const bool merge : {true, false}) {
+        const std::unique_ptr<Mesh> onOne = CombinedOnThreads(set.sources, 1, merge);
+        const std::unique_ptr<Mesh> onFour = CombinedOnThreads(set.sources, 4, merge);
+        const Mesh &one = *onOne, &four = *onFour;
+        ASSERT_GT(one.vertexCount(), static_cast<int>(4 * kCombineGrain));  // large enough to be split
+        EXPECT_EQ(four.vertices(), one.vertices());
+        EXPECT_EQ(four.normals(), one.normals());
+        EXPECT_EQ(four.tangents(), one.tangents());
+        EXPECT_EQ(four.colors(), one.colors());
+        EXPECT_EQ(four.uv(), one.uv());
+        EXPECT_EQ(four.boneWeights(), one.boneWeights());
+        EXPECT_EQ(four.triangles(), one.triangles());
+        ASSERT_EQ(four.subMeshCount(), one.subMeshCount());
+        EXPECT_EQ(four.subMeshCount(), merge ? 1 : static_cast<int>(set.sources.size()));
+        for (int s = 0; s < one.subMeshCount(); ++s) {
+            EXPECT_EQ(four.GetSubMesh(s).indexStart, one.GetSubMesh(s).indexStart);
+            EXPECT_EQ(four.GetSubMesh(s).indexCount, one.GetSubMesh(s).indexCount);
+        }
+        EXPECT_EQ(four.bounds().min(), one.bounds().min());
+        EXPECT_EQ(four.bounds().max(), one.bounds().max());
+        EXPECT_EQ(four.indexFormat(), IndexFormat::UInt32);
+        // The sequential result is the plain per-source placing.
+        const CombineInstance& last = set.sources.back();
+        const Vector3 placed = last.transform.MultiplyPoint3x4(last.mesh->vertices().back());
+        EXPECT_NEAR(one.vertices().back().x, placed.x, 1e-3f);
+        EXPECT_NEAR(one.vertices().back().y, placed.y, 1e-3f);
+    }
 }
 
 TEST(TextureTest, GetPixelsReadsEveryPixelBottomRowFirst) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <fmt/format.h>
 
 #include "engine/async/main_thread_executor.h"
 #include "engine/log/log_capture.h"
 #include "kestrune/network/http/kes_http.h"
 #include "kestrune/network/http/main_thread_callbacks.h"
+#include "kestrune/network/http/multi_loop.h"
 #include "tests/network/http/http_test_support.h"
 #include "tests/support/http_server/http_test_server.h"
 #include "tests/support/http_server/test_certificates.h"
@@ -52,6 +55,27 @@ TEST_F(GetTest, ReturnsBodyWithoutByteOrderMarkOnAWorkerThread) {
     EXPECT_EQ(waiter_.Text(), "hello \xE4\xB8\x96");
     EXPECT_NE(waiter_.Thread(), std::this_thread::get_id());
     EXPECT_TRUE(log_.Contains("下載 " + server_.Url("/t")));
+}
+
+TEST_F(GetTest, TextBodiesDecodeToUtf8) {
+    struct Case {
+        std::string body;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain ascii {\"a\": 1}\r\n", "plain ascii {\"a\": 1}\r\n"},
+        {"\xEF\xBB\xBF" "ascii after the mark", "ascii after the mark"},
+        {"ascii, then \xE4\xB8\x96", "ascii, then \xE4\xB8\x96"},
+        {std::string("\xFF\xFEh\0i\0", 6), "hi"},
+    };
+    for (const Case& c : cases) {
+        Waiter waiter;
+        server_.SetBody("/t", c.body);
+        KesHttp::Get(server_.Url("/t"), waiter.Response());
+        ASSERT_TRUE(waiter.Wait());
+        EXPECT_EQ(waiter.Error(), nullptr);
+        EXPECT_EQ(waiter.Text(), c.text);
+    }
 }
 
 TEST_F(GetTest, ErrorStatusIsNotRetried) {
@@ -194,6 +218,40 @@ TEST(KesHttpLimitTest, ServerSeesAtMostTheConnectionLimit) {
         EXPECT_EQ(server.MaxConcurrent(), limit);
         fs::remove_all(folder);
     }
+    KesHttp::SetDefaultConnectionLimit(before);
+}
+
+TEST(KesHttpLimitTest, DownloadsRunOnMoreThanOneClientThread) {
+    Engine::LogCapture log;
+    const int before = KesHttp::DefaultConnectionLimit();
+    HttpTestServer server;
+    server.SetBody("/slow", Pattern(1000));
+    server.SetFault("/slow", {HttpFault::Delay, -1, 150ms});
+    KesHttp::SetDefaultConnectionLimit(4);
+    const fs::path folder = MakeTempFolder();
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::vector<std::unique_ptr<Waiter>> waiters;
+    for (int i = 0; i < 8; ++i) {
+        waiters.push_back(std::make_unique<Waiter>());
+        KesHttp::Save(server.Url("/slow"), (folder / std::to_string(i)).string(), waiters.back()->Done(), {},
+                      [&](std::int64_t, std::int64_t, const std::any&) {
+                          std::lock_guard lock(mutex);
+                          threads.insert(std::this_thread::get_id());
+                      },
+                      10);
+    }
+    for (auto& waiter : waiters) {
+        ASSERT_TRUE(waiter->Wait());
+        EXPECT_EQ(waiter->Error(), nullptr);
+    }
+    EXPECT_EQ(server.MaxConcurrent(), 4);
+    {
+        std::lock_guard lock(mutex);
+        // The loops share the limit, each starting its part of it.
+        EXPECT_EQ(threads.size(), static_cast<std::size_t>(Network::Http::kClientLoops));
+    }
+    fs::remove_all(folder);
     KesHttp::SetDefaultConnectionLimit(before);
 }
 

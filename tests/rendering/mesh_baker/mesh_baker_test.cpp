@@ -138,6 +138,50 @@ TEST_F(MeshBakerTest, BakesGroupsByMaterialAndCellIntoWorldSpaceMeshes) {
     EXPECT_EQ(baker->RuntimeAssets().size(), 3u);
 }
 
+// Large sets are collected in runs of children on several threads and combined chunk by chunk
+// in parallel; the result is in the order of the hierarchy as for a small set, and a bake again
+// (which reuses the memory of the first) gives the same.
+TEST_F(MeshBakerTest, LargeSetsKeepTheHierarchyOrderAcrossRunsAndChunks) {
+    Mbk_MeshBaker* baker = Baker();
+    baker->m_autoBake = false;
+    Engine::GameObject* parts = baker->gameObject();
+    Engine::Mesh* mesh = MakeMesh(200);
+    std::vector<Engine::Vector3> redOrder, blueOrder;  // each renderer's position, walk order
+    for (int i = 0; i < 700; ++i) {
+        const Engine::Vector3 at(static_cast<float>(i % 300), static_cast<float>(i / 300), 0);
+        Engine::Material* material = i % 3 ? red : blue;
+        Engine::MeshRenderer* r = Place(parts, mesh, {material}, at);
+        (material == red ? redOrder : blueOrder).push_back(at);
+        if (i % 50 == 0) {  // a renderer below another one comes right after it
+            const Engine::Vector3 below(at.x, at.y, 7);
+            Place(r->gameObject(), mesh, {red}, below);
+            redOrder.push_back(below);
+        }
+    }
+    parts->SetActive(true);
+    for (int bake = 0; bake < 2; ++bake) {
+        baker->StartBake();
+        Engine::Transform* root = Child(baker->transform(), "__AllBaked");
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->childCount(), 2);  // blue first (the first renderer), then red
+        for (int g = 0; g < 2; ++g) {
+            const std::vector<Engine::Vector3>& order = g == 0 ? blueOrder : redOrder;
+            Engine::Transform* group = root->GetChild(g);
+            std::vector<Engine::Vector3> firsts;
+            for (Engine::Transform* chunk : group->children()) {
+                const Engine::Mesh* m =
+                    chunk->gameObject()->GetComponent<Engine::MeshFilter>()->sharedMesh.Get();
+                ASSERT_NE(m, nullptr);
+                ASSERT_EQ(m->vertexCount() % 200, 0);
+                for (int v = 0; v < m->vertexCount(); v += 200) firsts.push_back(m->vertices()[v]);
+                EXPECT_EQ(m->triangles().back(), m->vertexCount() - 198);  // the last source's triangle
+            }
+            EXPECT_EQ(group->childCount(), g == 0 ? 1 : 2);  // 46,800 and 96,000 vertices
+            EXPECT_TRUE(firsts == order) << "group " << g << ", bake " << bake;
+        }
+    }
+}
+
 TEST_F(MeshBakerTest, BakingAgainReplacesTheResultAndItsMeshes) {
     Mbk_MeshBaker* baker = Baker();
     Place(baker->gameObject(), MakeMesh(3), {red});
