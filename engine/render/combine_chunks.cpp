@@ -6,10 +6,6 @@
 
 namespace Engine {
 
-size_t CombineWorkers() {
-    return Jobs::BurstConcurrency();
-}
-
 void CombineChunks::Plan(std::span<const CombineInstance> sources, size_t vertexTotal, size_t workers,
                          size_t grain) {
     const size_t wanted = std::min({workers, kMaxCombineChunks, vertexTotal / std::max<size_t>(grain, 1)});

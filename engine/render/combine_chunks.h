@@ -20,9 +20,6 @@ inline constexpr size_t kCombineGrain = 8192;
 // At most this many chunks per combine.
 inline constexpr size_t kMaxCombineChunks = 64;
 
-// The worker count of the calling thread's arena (the calling thread included).
-size_t CombineWorkers();
-
 class CombineChunks {
 public:
     struct Bound {
@@ -49,8 +46,8 @@ public:
             return;
         }
         Jobs::Burst::Run(
-            [](void* p, size_t c) noexcept { (*static_cast<std::remove_reference_t<Body>*>(p))(c); }, &body, count_,
-            count_ - 1);
+            [](void* p, size_t c) noexcept { (*static_cast<std::remove_reference_t<Body>*>(p))(c); }, &body,
+            count_, count_ - 1);
     }
 
 private:

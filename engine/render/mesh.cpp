@@ -418,7 +418,7 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> sources, bool mergeSub
     // Every source is written where the sources before it end, so chunks of whole sources are
     // written independently, each folding its own box.
     CombineChunks chunks;
-    chunks.Plan(sources, vertexTotal, CombineWorkers());
+    chunks.Plan(sources, vertexTotal, Jobs::BurstConcurrency());
     constexpr float big = std::numeric_limits<float>::max();
     struct Box {
         float lo[3] = {big, big, big}, hi[3] = {-big, -big, -big};
