@@ -147,27 +147,16 @@ inline constexpr const char* kModelSettings = R"(
 
 class ModelFixture : public AppearanceFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { SetUpWith(kModelSettings); }
+    // AppearanceFixture's set-up with these character settings and empty resource settings
+    // loaded, the template scene and the parent made, and the content built.
+    void SetUpWith(const std::string& characterSettings) {
         AppearanceFixture::SetUp();
         std::ofstream(folder / "ResourceSettings.asset")
             << R"({"kind": "settings", "type": "Kestrune.Resource.ResourceSettings", "fields": {}})";
-        std::ofstream(folder / "CharacterSettings.asset")
-            << R"({"kind": "settings", "type": "Kestrune.Character.CharacterSettings", "fields": {)"
-            << kModelSettings << "}}";
-        catalog = std::make_unique<Engine::AssetCatalog>(runtime.scenes(), runtime.executor(), pool, loaders);
-        catalog->AddFolder(folder);
-        auto settingsDone = CharacterSettings::InitAsync(*catalog);
-        for (int i = 0; i < 3000 && !settingsDone.IsReady(); ++i) {
-            runtime.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_NO_THROW(settingsDone.Get());
-        ASSERT_NE(CharacterSettings::Loaded(), nullptr);
+        ASSERT_NE(LoadSettings(characterSettings), nullptr);
         auto done = Resource::ResourceSettings::InitAsync(*catalog);
-        for (int i = 0; i < 3000 && !done.IsReady(); ++i) {
-            runtime.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitReady(done);
         ASSERT_NE(Resource::ResourceSettings::Loaded(), nullptr);
         Resource::ResourceSettings::Loaded()->SetAssetLoader(loader);
         templates = &runtime.scenes().CreateScene("Templates");

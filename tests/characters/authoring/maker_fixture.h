@@ -64,22 +64,8 @@ class MakerFixture : public ModelFixture {
 protected:
     // ModelFixture's set-up with the authoring settings.
     void SetUp() override {
-        AppearanceFixture::SetUp();
-        std::ofstream(folder / "ResourceSettings.asset")
-            << R"({"kind": "settings", "type": "Kestrune.Resource.ResourceSettings", "fields": {}})";
-        ASSERT_NE(LoadSettings(kAuthoringSettings), nullptr);
-        auto done = Resource::ResourceSettings::InitAsync(*catalog);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done.IsReady() && std::chrono::steady_clock::now() < until) {
-            runtime.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_NE(Resource::ResourceSettings::Loaded(), nullptr);
-        Resource::ResourceSettings::Loaded()->SetAssetLoader(loader);
-        templates = &runtime.scenes().CreateScene("Templates");
-        parent = Engine::GameObject::Create("Character", scene);
-        parent->SetLayer(5);
-        BuildContent();
+        SetUpWith(kAuthoringSettings);
+        if (HasFatalFailure()) return;
         ModelLoader::ProjectRoot() = folder;
         for (const char* file : {"Art/Avatars/Avatar_001_fbx.fbx",
                                  "Art/Avatars/Avatar_001_fbx.fbx.meta",

@@ -49,12 +49,18 @@ protected:
         catalog = std::make_unique<Engine::AssetCatalog>(runtime.scenes(), runtime.executor(), pool, loaders);
         catalog->AddFolder(folder);
         auto done = CharacterSettings::InitAsync(*catalog);
+        WaitReady(done);
+        return CharacterSettings::Loaded();
+    }
+
+    // Steps the runtime until `done` is ready, for at most 30 s of real time.
+    template <class Done>
+    void WaitReady(Done& done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done.IsReady() && std::chrono::steady_clock::now() < until) {
             runtime.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return CharacterSettings::Loaded();
     }
 
     Engine::LogCapture log;
