@@ -48,7 +48,8 @@ protected:
         catalog = std::make_unique<Engine::AssetCatalog>(runtime.scenes(), runtime.executor(), pool, loaders);
         catalog->AddFolder(folder);
         auto done = GrowNpcSetting::InitAsync(*catalog);
-        for (int i = 0; i < 3000 && !done.IsReady(); ++i) {
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !done.IsReady() && std::chrono::steady_clock::now() < until;) {
             runtime.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

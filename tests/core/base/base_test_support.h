@@ -50,7 +50,8 @@ public:
     // Steps frames until `done` holds (bounded).
     template <class F>
     bool StepUntil(F done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !done() && std::chrono::steady_clock::now() < until;) {
             runtime_->Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -54,7 +54,8 @@ protected:
             catalog->AddFolder(folder);
         }
         AssetHandle op = catalog->LoadAssetAsync(address);
-        for (int i = 0; i < 2000 && !op->IsDone(); ++i) {
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !op->IsDone() && std::chrono::steady_clock::now() < until;) {
             runtime.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

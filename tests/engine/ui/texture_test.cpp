@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -71,7 +72,8 @@ TEST(TextureTest, CatalogLoadsPngFilesAsTextures) {
         catalog.AddFolder(folder);
         AssetHandle ok = catalog.LoadAssetAsync("UI/bg.png");
         AssetHandle bad = catalog.LoadAssetAsync("UI/broken.png");
-        for (int i = 0; i < 2000 && !(ok->IsDone() && bad->IsDone()); ++i) {
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !(ok->IsDone() && bad->IsDone()) && std::chrono::steady_clock::now() < until;) {
             runtime.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

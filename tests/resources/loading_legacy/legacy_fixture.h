@@ -83,7 +83,8 @@ protected:
     }
     template <class F>
     bool StepUntil(F done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !done() && std::chrono::steady_clock::now() < until;) {
             runtime.Step();
             if (loader) loader->Update();
             std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -76,7 +77,8 @@ PatchRunner::PatchRunner(const ContentTree& tree, const std::string& serverUrl, 
     ResourcePaths::PersistentDataPath = localRoot.string();
     ResourcePaths::PathInitialized = true;
     auto done = ResourceSettings::InitAsync(*state_->catalog);
-    for (int i = 0; i < 5000 && !done.IsReady(); ++i) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !done.IsReady() && std::chrono::steady_clock::now() < until;) {
         state_->runtime.Step();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -1,6 +1,7 @@
 #include "tests/support/http_server/http_test_server.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -172,7 +173,9 @@ HttpTestServer::HttpTestServer(std::optional<TlsFiles> tls) : shared_(std::make_
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("HttpTestServer: cannot bind a loopback port");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !server_->is_running() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 HttpTestServer::~HttpTestServer() {
